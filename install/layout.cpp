@@ -1,0 +1,106 @@
+#include "install/layout.h"
+
+#include "install/schema.h"
+#include "platform/db.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace install {
+
+namespace {
+
+// Builds a database in a side file and renames it into place only when
+// complete, so a failed run leaves no half-made database behind.
+void createDatabase(const QString& path, const QByteArray& key, const std::function<void(Db&)>& tables,
+                    Report& report)
+{
+    if (QFileInfo::exists(path)) {
+        report.kept << path;
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    {
+        Db db(partial, key, Db::Open::CreateIfMissing);
+        Tx tx(db);
+        tables(db);
+        tx.commit();
+    }
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw DbError(path, QStringLiteral("cannot move the new database into place"));
+    }
+    report.created << path;
+}
+
+} // namespace
+
+Report layOutTree(const QString& root, const QByteArray& key)
+{
+    Report report;
+    const QStringList folders = {
+        tree::receptionDir(root),
+        tree::under(root, QStringLiteral("comdata/data/bk")),
+        tree::under(root, QStringLiteral("comdata/mst")),
+        tree::sharedExeDir(root),
+        tree::runDir(root),
+        tree::programDir(root) + QStringLiteral("/data/system"),
+        tree::programDir(root) + QStringLiteral("/data/bk"),
+        tree::programDir(root) + QStringLiteral("/data/trn/info"),
+        tree::programExeDir(root),
+        tree::buttonPictureDir(root),
+        tree::helpDir(root),
+    };
+    for (const QString& f : folders) {
+        if (!QFileInfo::exists(f)) {
+            if (!QDir().mkpath(f))
+                throw DbError(f, QStringLiteral("cannot create the folder"));
+            report.created << f;
+        }
+    }
+    createDatabase(tree::comsysDb(root), key, schema::createComsysTables, report);
+    createDatabase(tree::allsystemDb(root), key, schema::createAllsystemTables, report);
+    createDatabase(tree::syudataDb(root), key, schema::createSyudataTables, report);
+    createDatabase(tree::losysDb(root), key, schema::createLosysTables, report);
+    return report;
+}
+
+QStringList copyPrograms(const QString& root, const QString& binDir)
+{
+    struct Place {
+        const char* name;
+        QString dir;
+    };
+    const Place places[] = {
+        {"ridavi", tree::programDir(root)},
+        {"corsalix", tree::sharedExeDir(root)},
+        {"plunbera", tree::sharedExeDir(root)},
+        {"dravinet", tree::programExeDir(root)},
+    };
+    QStringList copied;
+    for (const Place& p : places) {
+        const QString from = binDir + u'/' + QString::fromLatin1(p.name);
+        if (!QFileInfo(from).isExecutable())
+            continue;
+        QDir().mkpath(p.dir);
+        const QString to = p.dir + u'/' + QString::fromLatin1(p.name);
+        const QString tmp = to + QStringLiteral(".new");
+        QFile::remove(tmp);
+        if (!QFile::copy(from, tmp))
+            throw DbError(to, QStringLiteral("cannot copy the program"));
+        QFile::setPermissions(tmp, QFile(from).permissions());
+        // rename() replaces a running program's file safely.
+        if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) != 0)
+            throw DbError(to, QStringLiteral("cannot put the program in place"));
+        copied << to;
+    }
+    return copied;
+}
+
+} // namespace install

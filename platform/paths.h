@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Folders and files of the installation tree. A root is the folder that
+// holds comdata/ (the server root) or the program folder (the local root).
+namespace tree {
+
+// VELMORA_WQ_ROOT, else root= of the deployment file, else
+// $XDG_DATA_HOME/velmora/wq.
+QString defaultRoot();
+
+// Joins a root and a relative path made of '/'-separated parts.
+QString under(const QString& root, const QString& relative);
+
+inline const char* const kProgramFolder = "ridavi700";
+
+QString comsysDb(const QString& serverRoot);    // comdata/mst/comsys.mdb
+QString allsystemDb(const QString& serverRoot); // comdata/mst/allsystem.mdb
+QString dataDir(const QString& serverRoot);     // comdata/data
+QString syudataDb(const QString& serverRoot);   // comdata/data/syudata.mdb
+QString receptionDir(const QString& serverRoot); // comdata/data/jyusin
+QString receptionDb(const QString& serverRoot, int channel); // hanjyusinNN.mdb
+QString sharedExeDir(const QString& serverRoot); // comdata/exe/exe
+QString runDir(const QString& serverRoot);      // comdata/run
+QString runMarker(const QString& serverRoot, const QString& program);
+
+QString programDir(const QString& localRoot);   // ridavi700
+QString losysDb(const QString& localRoot);      // ridavi700/data/system/losys.mdb
+QString programExeDir(const QString& localRoot); // ridavi700/system/exe/exe
+QString buttonPictureDir(const QString& localRoot); // ridavi700/system/pic/botan
+QString helpDir(const QString& localRoot);      // ridavi700/help
+
+// The entry of dir whose name matches name ignoring case; dir/name when none.
+QString findCaseInsensitive(const QString& dir, const QString& name);
+
+// A program name read from a stored path: its base name without ".exe".
+QString programNameFromStoredPath(const QString& stored);
+
+} // namespace tree

@@ -1,0 +1,117 @@
+#include "platform/value.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+double leadingNumber(const QString& text)
+{
+    QByteArray digits;
+    bool seenDigit = false;
+    bool seenPoint = false;
+    for (QChar c : text) {
+        if (isBlank(c))
+            continue;
+        if ((c == u'-' || c == u'+') && digits.isEmpty()) {
+            digits.append(static_cast<char>(c.unicode()));
+            continue;
+        }
+        if (c == u'.' && !seenPoint) {
+            seenPoint = true;
+            digits.append('.');
+            continue;
+        }
+        if (c >= u'0' && c <= u'9') {
+            seenDigit = true;
+            digits.append(static_cast<char>(c.unicode()));
+            continue;
+        }
+        break;
+    }
+    if (!seenDigit)
+        return 0;
+    if (digits.startsWith('+'))
+        digits.remove(0, 1);
+    double result = 0;
+    std::from_chars(digits.constData(), digits.constData() + digits.size(), result);
+    return result;
+}
+
+QString numberText(double n)
+{
+    if (n == 0)
+        return QStringLiteral("0"); // also for -0
+    char buf[64];
+    char big[400];
+    // Shortest round-trip digits, never in exponent form.
+    auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
+    if (res.ec != std::errc()) {
+        res = std::to_chars(big, big + sizeof big, n, std::chars_format::fixed);
+        return QString::fromLatin1(big, static_cast<int>(res.ptr - big));
+    }
+    return QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+}
+
+QString Value::toText() const
+{
+    switch (kind_) {
+    case Kind::Empty:
+        return QString();
+    case Kind::Number:
+        return numberText(number_);
+    case Kind::Text:
+        return text_;
+    }
+    return QString();
+}
+
+double Value::toNumber() const
+{
+    switch (kind_) {
+    case Kind::Empty:
+        return 0;
+    case Kind::Number:
+        return number_;
+    case Kind::Text:
+        return leadingNumber(text_);
+    }
+    return 0;
+}
+
+long long Value::toInteger() const
+{
+    return std::llround(toNumber());
+}
+
+bool Value::operator==(const Value& o) const
+{
+    if (kind_ != o.kind_)
+        return false;
+    if (kind_ == Kind::Number)
+        return number_ == o.number_;
+    return text_ == o.text_;
+}
+
+Value Value::fromVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return Value();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return Value(v.toDouble());
+    default:
+        return Value(v.toString());
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// A value of any type: empty, a number or a text. The empty value reads as
+// "" and as 0; a number's text is its shortest decimal form; a text's number
+// is its leading decimal number.
+class Value {
+public:
+    enum class Kind { Empty, Number, Text };
+
+    Value() = default;
+    Value(double n) : kind_(Kind::Number), number_(n) {}
+    Value(int n) : kind_(Kind::Number), number_(n) {}
+    Value(long long n) : kind_(Kind::Number), number_(static_cast<double>(n)) {}
+    Value(const QString& t) : kind_(Kind::Text), text_(t) {}
+    Value(const char* t) : kind_(Kind::Text), text_(QString::fromUtf8(t)) {}
+
+    Kind kind() const { return kind_; }
+    bool isEmpty() const { return kind_ == Kind::Empty; }
+    bool isNumber() const { return kind_ == Kind::Number; }
+    bool isText() const { return kind_ == Kind::Text; }
+
+    // "" for empty, the shortest decimal for a number, the text itself.
+    QString toText() const;
+    // 0 for empty, the number itself, the leading number of a text.
+    double toNumber() const;
+    // toNumber() rounded half away from zero to a whole number.
+    long long toInteger() const;
+
+    bool operator==(const Value& o) const;
+
+    static Value fromVariant(const QVariant& v);
+
+private:
+    Kind kind_ = Kind::Empty;
+    double number_ = 0;
+    QString text_;
+};
+
+// The leading decimal number of a text: blanks are skipped, reading stops at
+// the first character that cannot continue the number, no number gives 0
+// ("8:" -> 8, ":30" -> 0, " 1 2" -> 12, "-3.5x" -> -3.5).
+double leadingNumber(const QString& text);
+
+// The shortest decimal text of a number (12.0 -> "12", 0.5 -> "0.5").
+QString numberText(double n);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QString>
+
+#include <array>
+
+// Process-wide variables of the attendance program. Start-up fills them;
+// they live until the process ends.
+struct SharedState {
+    // Folders
+    QString program_folder = QStringLiteral("ridavi700");
+    QString app_drive;   // kept for the registry path; on Linux the default root stands for the drive
+    QString server_root; // holds comdata/
+    QString local_root;  // holds the program folder
+
+    // Edition
+    QString edition_version = QStringLiteral("R700-03");
+    QString edition_code = QStringLiteral("R700");
+    QString edition_revision = QStringLiteral("03");
+    QString data_version;
+
+    // Settings read at start-up
+    int server_mode = 0;   // 0 stand-alone, 1 and 2 networked
+    int net_info_flag = 0; // 1: the information window downloads the news
+    int era_display = 0;   // 0 western years, 1 era years
+    QString server_name;   // host of the lock server
+    Value forward_days;    // kihon 先付け日付
+    int month_start_day = 1;
+
+    // Era table, element 0 the newest era
+    std::array<Value, 6> era_start;
+    std::array<Value, 6> era_end;
+    std::array<Value, 6> era_name;
+    std::array<Value, 6> era_offset;
+
+    // Results of shared routines
+    int lock_state = 0;
+    int server_result = 0;
+    QString master_search_result;
+    std::array<QString, 8> lookup_result; // [1]..[7]; [0] unused
+    int chosen_report_no = 0;
+};
+
+SharedState& shared();

@@ -1,0 +1,104 @@
+#include "platform/deployment.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDeployment : public QObject {
+    Q_OBJECT
+private:
+    static void writeFile(const QString& path, const QByteArray& text, QFileDevice::Permissions perms)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QVERIFY(f.setPermissions(perms));
+    }
+
+private slots:
+    void readsOwnerOnlyFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wq.conf");
+        writeFile(path, "root=/srv/wq\ndatabase_password=s3cret\ninfo_server_base=http://news.example/\nlock_port=1201\n",
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const Deployment d = loadDeployment(path);
+        QCOMPARE(d.root, QStringLiteral("/srv/wq"));
+        QCOMPARE(d.databasePassword, QByteArray("s3cret"));
+        QCOMPARE(d.infoServerBase, QStringLiteral("http://news.example/"));
+        QCOMPARE(d.lockPort, 1201);
+    }
+
+    void refusesFileReadableByOthers()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wq.conf");
+        writeFile(path, "database_password=s3cret\n",
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        try {
+            loadDeployment(path);
+            QFAIL("a 0644 deployment file was accepted");
+        } catch (const DeploymentError& e) {
+            QVERIFY(e.message().contains(path));
+            QVERIFY(e.message().contains(QStringLiteral("chmod 600")));
+            QVERIFY(!e.message().contains(QStringLiteral("s3cret")));
+        }
+    }
+
+    void missingPasswordOrFileIsAnError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wq.conf");
+        QVERIFY_THROWS_EXCEPTION(DeploymentError, loadDeployment(path));
+        writeFile(path, "lock_port=1001\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY_THROWS_EXCEPTION(DeploymentError, loadDeployment(path));
+    }
+
+    void writtenFileIsPrivateAndReadsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/sub/wq.conf");
+        Deployment d;
+        d.databasePassword = "qalmor";
+        writeDeployment(path, d);
+        QCOMPARE(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(loadDeployment(path).databasePassword, QByteArray("qalmor"));
+        QCOMPARE(loadDeployment(path).lockPort, 1001);
+    }
+
+    void defaultRootOrder()
+    {
+        QTemporaryDir dir;
+        const QString conf = dir.path() + QStringLiteral("/wq.conf");
+        writeFile(conf, "root=/from/file\ndatabase_password=x\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("VELMORA_WQ_CONFIG", QFile::encodeName(conf));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/xdg")));
+        resetDeployment();
+
+        qputenv("VELMORA_WQ_ROOT", "/from/env");
+        QCOMPARE(tree::defaultRoot(), QStringLiteral("/from/env"));
+        qunsetenv("VELMORA_WQ_ROOT");
+        QCOMPARE(tree::defaultRoot(), QStringLiteral("/from/file"));
+        writeFile(conf, "database_password=x\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        resetDeployment();
+        QCOMPARE(tree::defaultRoot(), dir.path() + QStringLiteral("/xdg/velmora/wq"));
+        resetDeployment();
+    }
+
+    void caseInsensitiveLookup()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path() + QStringLiteral("/zen_end.BMP"), "x", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(tree::findCaseInsensitive(dir.path(), QStringLiteral("zen_end.bmp")),
+                 dir.path() + QStringLiteral("/zen_end.BMP"));
+        QCOMPARE(tree::findCaseInsensitive(dir.path(), QStringLiteral("none.bmp")),
+                 dir.path() + QStringLiteral("/none.bmp"));
+        QCOMPARE(tree::programNameFromStoredPath(QStringLiteral("C:\\Program Files\\x\\dravinet.EXE")),
+                 QStringLiteral("dravinet"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeployment)
+#include "test_deployment.moc"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/db.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh installation tree in a temporary folder, laid out by the
+// installer's own code, with VELMORA_WQ_ROOT and VELMORA_WQ_CONFIG pointing
+// into it. Restores neither variable: each test makes its own.
+class FixtureTree {
+public:
+    explicit FixtureTree(bool layOut = true);
+    ~FixtureTree();
+
+    const QString& root() const { return root_; }
+    QString configPath() const;
+    static QByteArray key() { return QByteArrayLiteral("qalmor"); }
+
+    Db open(const QString& path) const { return Db(path, key()); }
+    Db comsys() const;
+    Db syudata() const;
+    Db losys() const;
+    Db allsystem() const;
+
+private:
+    QTemporaryDir dir_;
+    QString root_;
+};
