@@ -1,23 +1,10 @@
 #include "shell/shared_state.h"
 #include "shell/time_routines.h"
+#include "tests/support/shown_value.h"
 
 #include <QTest>
 
 namespace {
-
-// Kind and text, so that a number 830 and the text "830" differ.
-QString shown(const Value& v)
-{
-    switch (v.kind()) {
-    case Value::Kind::Empty:
-        return QStringLiteral("empty");
-    case Value::Kind::Number:
-        return QStringLiteral("number ") + v.toText();
-    case Value::Kind::Text:
-        return QStringLiteral("text \"%1\"").arg(v.toText());
-    }
-    return QString();
-}
 
 void addColumns()
 {
