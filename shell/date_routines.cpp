@@ -35,25 +35,16 @@ QString digitsOf(int y, int m, int d)
         .arg(d, 2, 10, QLatin1Char('0'));
 }
 
-// A western slash date as yyyymmdd; "" when it is no calendar date.
-QString westernDigits(const QString& text)
-{
-    const auto p = slashParts(text);
-    if (!p || !QDate((*p)[0], (*p)[1], (*p)[2]).isValid())
-        return QString();
-    return digitsOf((*p)[0], (*p)[1], (*p)[2]);
-}
-
-// The date's text as digits: a slash date is read as a date first; nothing
-// when it is no calendar date.
+// The date's text as digits: a slash date is read as a western date first;
+// nothing when it is no calendar date.
 std::optional<QString> dateDigits(const QString& text)
 {
     if (!text.contains(u'/'))
         return text;
-    const QString d = westernDigits(text);
-    if (d.isEmpty())
+    const auto p = slashParts(text);
+    if (!p || !QDate((*p)[0], (*p)[1], (*p)[2]).isValid())
         return std::nullopt;
-    return d;
+    return digitsOf((*p)[0], (*p)[1], (*p)[2]);
 }
 
 QString numberOf(const QString& digits)
