@@ -19,20 +19,7 @@ bool isBusy(const DbError& e)
 long long drawNumber(Db& db, const QString& name)
 {
     Tx tx(db);
-    Value row;
-    long long number = 1;
-    {
-        Stmt find(db, QStringLiteral(R"(SELECT rowid, "番号" FROM "bangou" WHERE "番号名称" = ? ORDER BY rowid LIMIT 1)"));
-        find.bind(1, name);
-        if (find.next()) {
-            row = find.value(0);
-            number = find.value(1).toInteger() + 1;
-        }
-    }
-    if (row.isEmpty())
-        db.exec(QStringLiteral(R"(INSERT INTO "bangou" ("番号名称", "番号") VALUES (?, ?))"), {name, number});
-    else
-        db.exec(QStringLiteral(R"(UPDATE "bangou" SET "番号" = ? WHERE rowid = ?)"), {number, row});
+    const long long number = next_number(db, QStringLiteral("main"), name);
     tx.commit();
     return number;
 }
@@ -50,4 +37,24 @@ long long next_number(const QString& name)
                 throw;
         }
     }
+}
+
+long long next_number(Db& db, const QString& schema, const QString& name)
+{
+    const QString bangou = quoteIdent(schema) + QStringLiteral(".\"bangou\"");
+    Value row;
+    long long number = 1;
+    {
+        Stmt find(db, QStringLiteral(R"(SELECT rowid, "番号" FROM %1 WHERE "番号名称" = ? ORDER BY rowid LIMIT 1)").arg(bangou));
+        find.bind(1, name);
+        if (find.next()) {
+            row = find.value(0);
+            number = find.value(1).toInteger() + 1;
+        }
+    }
+    if (row.isEmpty())
+        db.exec(QStringLiteral(R"(INSERT INTO %1 ("番号名称", "番号") VALUES (?, ?))").arg(bangou), {name, number});
+    else
+        db.exec(QStringLiteral(R"(UPDATE %1 SET "番号" = ? WHERE rowid = ?)").arg(bangou), {number, row});
+    return number;
 }

@@ -70,6 +70,18 @@ void access(const QString& table, int mode, const std::function<void(Db&, const 
     }
 }
 
+// Stores the value under the key in a quoted table name.
+void storeSetting(Db& db, const QString& table, const QString& key, const QString& value)
+{
+    const Value row =
+        db.scalar(QStringLiteral(R"(SELECT rowid FROM %1 WHERE "項目名" = ? ORDER BY rowid LIMIT 1)").arg(table), {key});
+    if (row.isEmpty())
+        db.exec(QStringLiteral(R"(INSERT INTO %1 ("項目名", "データ") VALUES (?, ?))").arg(table), {key, value});
+    else
+        db.exec(QStringLiteral(R"(UPDATE %1 SET "項目名" = ?, "データ" = ? WHERE rowid = ?)").arg(table),
+                {key, value, row});
+}
+
 } // namespace
 
 QString read_setting(const QString& table, const QString& key, int mode)
@@ -96,13 +108,14 @@ void write_setting(const QString& table, const QString& key, const QString& valu
         return;
     access(table, mode, [&](Db& db, const QString& t) {
         Tx tx(db);
-        const Value row = db.scalar(
-            QStringLiteral(R"(SELECT rowid FROM %1 WHERE "項目名" = ? ORDER BY rowid LIMIT 1)").arg(t), {key});
-        if (row.isEmpty())
-            db.exec(QStringLiteral(R"(INSERT INTO %1 ("項目名", "データ") VALUES (?, ?))").arg(t), {key, value});
-        else
-            db.exec(QStringLiteral(R"(UPDATE %1 SET "項目名" = ?, "データ" = ? WHERE rowid = ?)").arg(t),
-                    {key, value, row});
+        storeSetting(db, t, key, value);
         tx.commit();
     });
+}
+
+void write_setting(Db& db, const QString& schema, const QString& table, const QString& key, const QString& value)
+{
+    if (table.isEmpty() || key.isEmpty())
+        return;
+    storeSetting(db, quoteIdent(schema) + u'.' + quoteIdent(table), key, value);
 }

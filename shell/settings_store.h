@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Db;
+
 // The key/value settings tables losystem (losys.mdb of this PC), kihon
 // (comsys.mdb) and syu_kihon (syudata.mdb). Modes: 1 opens and keeps the
 // table open, 2 works on the open table, 3 works on it and closes it, any
@@ -20,3 +22,7 @@ QString read_setting(const QString& table, const QString& key, int mode);
 // Stores the value under the key (the first such row), adding a row when the
 // key is missing. An empty table or key writes nothing.
 void write_setting(const QString& table, const QString& key, const QString& value, int mode);
+
+// write_setting inside the caller's open transaction, on a connection that
+// has the table's database attached under `schema`.
+void write_setting(Db& db, const QString& schema, const QString& table, const QString& key, const QString& value);

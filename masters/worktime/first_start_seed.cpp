@@ -4,6 +4,9 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "platform/value.h"
+#include "shell/counters.h"
+#include "shell/settings_store.h"
+#include "shell/time_routines.h"
 
 #include <QFileInfo>
 
@@ -25,10 +28,6 @@ Value numberOf(const QString& text)
 {
     return Value(leadingNumber(text));
 }
-
-// TEMPORARY until the shared counter and settings routines take a connection.
-long long drawNumber(Db& db, const QString& schema, const QString& name);
-void storeSetting(Db& db, const QString& schema, const QString& table, const QString& key, const QString& value);
 
 // syain of syudata.mdb refilled from comsys.mdb, field by field by name;
 // rows whose システム番号 reads 0 are left out.
@@ -69,7 +68,7 @@ WorkKinds seedWorkKinds(Db& db)
     db.exec(QStringLiteral("DELETE FROM ") + mainTable("kinsyu"));
     WorkKinds kinds;
     for (int i = 0; i < 3; ++i) {
-        kinds.numbers[i] = drawNumber(db, kComsys, QStringLiteral("勤務種類"));
+        kinds.numbers[i] = next_number(db, kComsys, QStringLiteral("勤務種類"));
         db.exec(QStringLiteral(R"(INSERT INTO %1 ("システム番号", "種類名") VALUES (?, ?))").arg(mainTable("kinsyu")),
                 {kinds.numbers[i], QString::fromUtf8(names[i])});
     }
@@ -79,7 +78,7 @@ WorkKinds seedWorkKinds(Db& db)
 long long seedWorkType(Db& db, const Choices& c, const WorkKinds& kinds)
 {
     db.exec(QStringLiteral("DELETE FROM ") + mainTable("kintype"));
-    const long long type = drawNumber(db, kComsys, QStringLiteral("勤務時間"));
+    const long long type = next_number(db, kComsys, QStringLiteral("勤務時間"));
     Stmt add(db, QStringLiteral(R"(INSERT INTO %1 ("システム番号", "勤務タイプ名", "連番", "曜日",
         "開始時間", "終了時間", "時間種類", "時間計算", "休憩勤務時間1", "休憩時間1",
         "休憩勤務時間2", "休憩時間2", "休憩勤務時間3", "休憩時間3")
@@ -127,7 +126,7 @@ void seedHolidayKinds(Db& db)
     };
     db.exec(QStringLiteral("DELETE FROM ") + mainTable("kyutype"));
     for (const Kind& k : kinds) {
-        const long long n = drawNumber(db, kComsys, QStringLiteral("休暇種類"));
+        const long long n = next_number(db, kComsys, QStringLiteral("休暇種類"));
         db.exec(QStringLiteral(R"(INSERT INTO %1 ("システム番号", "休暇名", "通常", "休出") VALUES (?, ?, ?, ?))")
                     .arg(mainTable("kyutype")),
                 {n, QString::fromUtf8(k.name), k.standard, k.dayOff});
@@ -144,16 +143,27 @@ QString normalisedMonthStart(const QString& text)
     return text;
 }
 
+QString timeBoxFocusIn(const QString& text)
+{
+    return time_text_to_hhmm(Value(text)).toText();
+}
+
+QString timeBoxFocusOut(const QString& text)
+{
+    return hhmm_to_time_text(Value(text)).toText();
+}
+
 void seed(const Choices& c, const QString& serverRoot, const QString& localRoot, const QByteArray& key)
 {
+    const QString syudata = tree::syudataDb(serverRoot);
     const QString comsys = tree::comsysDb(serverRoot);
     const QString losys = tree::losysDb(localRoot);
-    // The counters and 月初日付 live in comsys.mdb: without it nothing can be seeded.
-    for (const QString& f : {comsys, losys})
+    // The counters and 月初日付 live in comsys.mdb: without it nothing is seeded.
+    for (const QString& f : {syudata, comsys, losys})
         if (!QFileInfo::exists(f))
             throw DbError(f, QStringLiteral("ファイルがありません"));
 
-    Db db(tree::syudataDb(serverRoot), key);
+    Db db(syudata, key);
     db.attach(comsys, kComsys, key);
     db.attach(losys, kLosys, key);
     Tx tx(db);
@@ -162,40 +172,10 @@ void seed(const Choices& c, const QString& serverRoot, const QString& localRoot,
     const long long type = seedWorkType(db, c, kinds);
     seedEmployeeTypes(db, type);
     seedHolidayKinds(db);
-    storeSetting(db, kComsys, QStringLiteral("kihon"), QString::fromUtf8(kMonthStartKey),
+    write_setting(db, kComsys, QStringLiteral("kihon"), QString::fromUtf8(kMonthStartKey),
                  numberText(leadingNumber(c.monthStart)));
-    storeSetting(db, kLosys, QStringLiteral("losystem"), QString::fromUtf8(kPrinterKey), c.printer);
+    write_setting(db, kLosys, QStringLiteral("losystem"), QString::fromUtf8(kPrinterKey), c.printer);
     tx.commit();
 }
-
-namespace {
-
-long long drawNumber(Db& db, const QString& schema, const QString& name)
-{
-    const QString t = quoteIdent(schema) + QStringLiteral(".\"bangou\"");
-    Stmt st(db, QStringLiteral(R"(SELECT rowid, "番号" FROM %1 WHERE "番号名称" = ? ORDER BY rowid LIMIT 1)").arg(t));
-    st.bind(1, name);
-    if (!st.next()) {
-        db.exec(QStringLiteral(R"(INSERT INTO %1 ("番号名称", "番号") VALUES (?, 1))").arg(t), {name});
-        return 1;
-    }
-    const long long n = st.value(1).toInteger() + 1;
-    db.exec(QStringLiteral(R"(UPDATE %1 SET "番号" = ? WHERE rowid = ?)").arg(t), {n, st.value(0)});
-    return n;
-}
-
-void storeSetting(Db& db, const QString& schema, const QString& table, const QString& key, const QString& value)
-{
-    const QString t = quoteIdent(schema) + u'.' + quoteIdent(table);
-    const Value row =
-        db.scalar(QStringLiteral(R"(SELECT rowid FROM %1 WHERE "項目名" = ? ORDER BY rowid LIMIT 1)").arg(t), {key});
-    if (row.isEmpty())
-        db.exec(QStringLiteral(R"(INSERT INTO %1 ("項目名", "データ") VALUES (?, ?))").arg(t), {key, value});
-    else
-        db.exec(QStringLiteral(R"(UPDATE %1 SET "項目名" = ?, "データ" = ? WHERE rowid = ?)").arg(t),
-                {key, value, row});
-}
-
-} // namespace
 
 } // namespace first_start
