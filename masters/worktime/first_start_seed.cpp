@@ -58,19 +58,17 @@ void copyEmployees(Db& db, const QString& comsysPath)
     }
 }
 
-struct WorkKinds {
-    std::array<long long, 3> numbers {};
-};
+using WorkKinds = std::array<long long, 3>; // numbers of 早朝, 通常, 残業
 
 WorkKinds seedWorkKinds(Db& db)
 {
     static const char* const names[] = {"早朝", "通常", "残業"};
     db.exec(QStringLiteral("DELETE FROM ") + mainTable("kinsyu"));
-    WorkKinds kinds;
+    WorkKinds kinds {};
     for (int i = 0; i < 3; ++i) {
-        kinds.numbers[i] = next_number(db, kComsys, QStringLiteral("勤務種類"));
+        kinds[i] = next_number(db, kComsys, QStringLiteral("勤務種類"));
         db.exec(QStringLiteral(R"(INSERT INTO %1 ("システム番号", "種類名") VALUES (?, ?))").arg(mainTable("kinsyu")),
-                {kinds.numbers[i], QString::fromUtf8(names[i])});
+                {kinds[i], QString::fromUtf8(names[i])});
     }
     return kinds;
 }
@@ -88,7 +86,7 @@ long long seedWorkType(Db& db, const Choices& c, const WorkKinds& kinds)
         for (int i = 0; i < 3; ++i) {
             const Band& b = c.bands[i];
             add.bindAll({type, QStringLiteral("通常勤務"), i + 1, weekday, numberOf(b.start), numberOf(b.end),
-                         kinds.numbers[i], numberOf(b.breakAfter), numberOf(b.breakTime)});
+                         kinds[i], numberOf(b.breakAfter), numberOf(b.breakTime)});
             add.run();
             add.reset();
         }
