@@ -253,10 +253,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QFrame(parent)
     table_->setTextElideMode(Qt::ElideNone);
     table_->setCornerButtonEnabled(false);
     table_->setItemDelegate(new flexgrid_detail::Delegate(this));
-    // The space beyond the last row and column.
-    QPalette pal = table_->palette();
-    pal.setColor(QPalette::Base, QColor(128, 128, 128));
-    table_->setPalette(pal);
+    setOutsideColour(QColor(128, 128, 128));
     setFocusProxy(table_);
     setFocusPolicy(Qt::StrongFocus);
 
@@ -847,6 +844,28 @@ void FlexGrid::setSelectByRow(bool byRow)
     table_->setSelectionMode(byRow ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
     table_->setSelectionBehavior(byRow ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setCurrentCell(row_, col_);
+}
+
+void FlexGrid::setOutsideColour(const QColor& c)
+{
+    QPalette pal = table_->palette();
+    pal.setColor(QPalette::Base, c);
+    table_->setPalette(pal);
+}
+
+QColor FlexGrid::outsideColour() const
+{
+    return table_->palette().color(QPalette::Base);
+}
+
+void FlexGrid::setSelectionColour(const QColor& c)
+{
+    QPalette pal = table_->palette();
+    pal.setColor(QPalette::Active, QPalette::Highlight, c);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, c);
+    pal.setColor(QPalette::Active, QPalette::HighlightedText, palette().color(QPalette::Text));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, palette().color(QPalette::Text));
+    table_->setPalette(pal);
 }
 
 void FlexGrid::setFocusRectVisible(bool visible)

@@ -113,6 +113,12 @@ public:
     // Adds one empty row at the end.
     void addRow() { setRows(rows() + 1); }
 
+    // The space beyond the last row and column (grey at first).
+    void setOutsideColour(const QColor& c);
+    QColor outsideColour() const;
+    // The background of highlighted rows.
+    void setSelectionColour(const QColor& c);
+
     // Whole rows are highlighted as the current row moves.
     void setSelectByRow(bool byRow);
     void setFocusRectVisible(bool visible);

@@ -318,6 +318,31 @@ private slots:
         QCOMPARE(g.row(), 1);
     }
 
+    void rowSelectionFollowsTheCurrentRow()
+    {
+        FlexGrid g;
+        g.setRows(4);
+        g.setCols(4);
+        g.resize(300, 120);
+        g.setSelectByRow(true);
+        g.setSelectionColour(QColor(128, 128, 255));
+        g.setFocusRectVisible(false);
+        g.setCurrentCell(1, 1);
+        QItemSelectionModel* sel = g.table()->selectionModel();
+        QVERIFY(sel->isRowSelected(1, {}));
+        g.show();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        QTest::keyClick(g.table(), Qt::Key_Down);
+        QCOMPARE(g.row(), 2);
+        QVERIFY(sel->isRowSelected(2, {}));
+        QVERIFY(!sel->isRowSelected(1, {}));
+        const QImage img = g.grab().toImage();
+        QCOMPARE(QColor(img.pixel(g.cellRect(2, 3).center())), QColor(128, 128, 255));
+        // Parked on the heading: no data row stays highlighted.
+        g.setCurrentCell(0, 3);
+        QVERIFY(!sel->isRowSelected(2, {}));
+    }
+
     void alignmentAndColours()
     {
         FlexGrid g;
@@ -342,6 +367,19 @@ private slots:
         QCOMPARE(g.cellBackground(2, 1), g.palette().color(QPalette::Base));
         g.setCellBackground(2, 2, QColor());
         QCOMPARE(g.cellBackground(2, 2), g.palette().color(QPalette::Base));
+
+        // What is drawn: a coloured cell, a plain one, a heading and the space beyond.
+        g.setOutsideColour(QColor(224, 224, 224));
+        g.setCellBackground(2, 2, total);
+        g.setCellBackground(1, 0, QColor(Qt::white)); // a fixed cell may be coloured too
+        g.resize(400, 150);
+        const QImage img = g.grab().toImage();
+        auto at = [&](int r, int c) { return QColor(img.pixel(g.cellRect(r, c).center())); };
+        QCOMPARE(at(2, 2), total);
+        QCOMPARE(at(1, 2), g.palette().color(QPalette::Base));
+        QCOMPARE(at(1, 0), QColor(Qt::white));
+        QVERIFY(at(0, 2) != g.palette().color(QPalette::Base));
+        QCOMPARE(QColor(img.pixel(390, 140)), QColor(224, 224, 224));
     }
 };
 
