@@ -47,10 +47,9 @@ fir_start_box::fir_start_box(bool timeBox, QWidget* parent)
     , timeBox_(timeBox)
 {
     setAlignment(Qt::AlignCenter);
-    if (timeBox) {
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    if (timeBox)
         setMaxLength(50);
-        setAttribute(Qt::WA_InputMethodEnabled, false);
-    }
 }
 
 void fir_start_box::focusInEvent(QFocusEvent* e)
