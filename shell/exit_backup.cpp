@@ -77,17 +77,15 @@ void writeSet(const QString& folder, const std::vector<SetFile>& files, bool onl
 }
 
 // VACUUM rewrites the live file in place; a file in use is left as it is.
-bool compactInPlace(const QString& path)
+void compactInPlace(const QString& path)
 {
     if (!QFileInfo::exists(path))
-        return true;
+        return;
     try {
         Db db(path, deployment().databasePassword);
         db.execScript(QStringLiteral("VACUUM"));
-        return true;
     } catch (const DbError&) {
         prompt().tell(QStringLiteral("%1 は使用中のため最適化しませんでした。").arg(fileName(path)), kTitle);
-        return false;
     }
 }
 
@@ -120,7 +118,7 @@ void run_exit_backup(const QDate& today)
 
     if ((s.server_mode == 0 || s.server_mode == 1)
         && prompt().ask(QStringLiteral("バックアップしますか？"), kTitle)) {
-        const std::vector<SetFile> shared_set = {
+        const std::vector<SetFile> set = {
             {tree::syudataDb(s.server_root), QStringLiteral("syudata.mdb")},
             {tree::comsysDb(s.server_root), QStringLiteral("comsys.mdb")},
             {tree::allsystemDb(s.server_root), QStringLiteral("allsystem.mdb")},
@@ -128,9 +126,9 @@ void run_exit_backup(const QDate& today)
         };
         const QString folder = tree::under(home, QStringLiteral("comdata/data/bk/") + weekday);
         // Compact only what has just been backed up.
-        if (tryWriteSet(folder, shared_set, true)) {
+        if (tryWriteSet(folder, set, true)) {
             for (size_t i = 0; i < 3; ++i)
-                compactInPlace(shared_set[i].source);
+                compactInPlace(set[i].source);
         }
     }
 

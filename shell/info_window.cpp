@@ -50,7 +50,7 @@ QUrl info_server_url(const QString& name)
 
 bool open_info_link(const QString& link)
 {
-    const QUrl url(trimBlanks(link), QUrl::StrictMode);
+    const QUrl url(trimBlanks(link));
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         return false;
@@ -109,6 +109,7 @@ info::info(QWidget* parent, std::chrono::milliseconds downloadLimit)
 
     connect(intjyuflg, &QCheckBox::toggled, this, &info::受信設定);
     connect(osirase, &PictureButton::clicked, this, [this] {
+        byButton_ = true;
         インフォメーション取得処理();
         pic_info->show();
         intjyuflg->setChecked(true);
@@ -173,8 +174,10 @@ void info::インフォメーション取得処理()
             ニュース読込();
             return;
         }
-        // No news: reception stays off from the next start on.
-        storeReception(false);
+        // No news: reception stays off from the next start on. The news
+        // button ticks the box in the same click, and its "1" stands.
+        if (!byButton_)
+            storeReception(false);
         finishedOne();
     });
 }

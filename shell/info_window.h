@@ -56,6 +56,7 @@ private:
     std::chrono::milliseconds limit_;
     int pending_ = 0;     // downloads under way
     bool fetching_ = false;
+    bool byButton_ = false; // the news button asked for the news
 };
 
 // Opens a link of the news or the maker's page in the browser; only http

@@ -277,10 +277,18 @@ private slots:
         QVERIFY(w.intjyuflg->isChecked());
         QVERIFY(!w.osirase->isVisibleTo(&w));
 
-        // The next opening offers the news button.
+        // The next opening offers the news button; asking for the news by it
+        // turns reception on, whether the news comes or not.
         shared().net_info_flag = 0;
-        info next;
-        QVERIFY(next.osirase->isVisibleTo(&next));
+        info next(nullptr, 300ms);
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QVERIFY(next.osirase->isVisible());
+        QSignalSpy nextFetched(&next, &info::newsFetched);
+        QTest::mouseClick(next.osirase, Qt::LeftButton);
+        QVERIFY(nextFetched.wait(5000));
+        QCOMPARE(stored(), QStringLiteral("1"));
+        QVERIFY(next.intjyuflg->isChecked());
     }
 
     void unsafePictureNamesRefused()
