@@ -1,0 +1,60 @@
+#include "masters/basic/syain_copy.h"
+
+#include <algorithm>
+
+namespace syain_copy {
+
+Value fieldValue(const ColumnInfo& field, const QString& text)
+{
+    if (field.isNumeric())
+        return Value(leadingNumber(text));
+    return Value(trimSpaces(text));
+}
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QStringList missingFields(Db& db, const QString& table, const QStringList& names)
+{
+    const std::vector<ColumnInfo> cols = db.columns(table);
+    QStringList missing;
+    for (const QString& n : names) {
+        const bool found = std::any_of(cols.begin(), cols.end(), [&](const ColumnInfo& c) { return c.name == n; });
+        if (!found)
+            missing << n;
+    }
+    return missing;
+}
+
+void insertRow(Db& db, const QString& table, const FieldTexts& fields)
+{
+    const std::vector<ColumnInfo> cols = db.columns(table);
+    QStringList names;
+    QStringList marks;
+    std::vector<Value> values;
+    for (const auto& [name, text] : fields) {
+        const auto col = std::find_if(cols.begin(), cols.end(), [&](const ColumnInfo& c) { return c.name == name; });
+        if (col == cols.end())
+            throw DbError(db.path(), QStringLiteral("table %1 has no field %2").arg(table, name));
+        names << quoteIdent(col->name);
+        marks << QStringLiteral("?");
+        values.push_back(fieldValue(*col, text));
+    }
+    if (names.isEmpty()) {
+        db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(table)));
+        return;
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoteIdent(table), names.join(u','), marks.join(u',')),
+            values);
+}
+
+} // namespace syain_copy
