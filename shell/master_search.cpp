@@ -66,8 +66,7 @@ std::vector<MasterRecord> find_master_records(int kind, const SearchConditions& 
     const MasterKind* k = master_kind(kind);
     if (!k)
         return out;
-    const QString root = shared().server_root.isEmpty() ? tree::defaultRoot() : shared().server_root;
-    Db db(tree::comsysDb(root), deployment().databasePassword);
+    Db db(tree::comsysDb(shared().server_root), deployment().databasePassword);
     // The suite's other masters are not part of every installation.
     if (!db.hasTable(u(k->table)))
         return out;

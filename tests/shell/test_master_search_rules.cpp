@@ -1,5 +1,6 @@
 #include "shell/master_search.h"
 
+#include "shell/shared_state.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QtTest>
@@ -13,6 +14,7 @@ private slots:
     void initTestCase()
     {
         tree_ = new FixtureTree;
+        shared().server_root = tree_->root();
         Db db = tree_->comsys();
         const auto addEmployee = [&db](int sys, const Value& no, const Value& name, const Value& kana) {
             db.exec(QStringLiteral(R"(INSERT INTO "syain" ("システム番号","社員番号","社員名","フリガナ") VALUES (?,?,?,?))"),
