@@ -35,6 +35,8 @@ private slots:
         addProduct(2, "A2", 100.5);
         addProduct(3, "A3", Value());
         addProduct(4, "A4", 0);
+        db.execScript(QStringLiteral(R"(CREATE TABLE "busyo" ("システム番号" INTEGER, "部署番号" TEXT,
+            "部署名" TEXT, "フリガナ" TEXT))"));
     }
     void cleanupTestCase() { delete tree_; }
 
@@ -46,31 +48,32 @@ private slots:
         QTest::addColumn<QString>("kana");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<bool>("listed"); // false: no table, or a table without rows
 
         const QStringList all{"001", "002", "003", " 010 ", "100"};
-        QTest::newRow("no condition, by system number") << 3 << "" << "" << "" << "" << all;
-        QTest::newRow("name fragment") << 3 << "山田" << "" << "" << "" << QStringList{"001", "003"};
-        QTest::newRow("name and kana both") << 3 << "山田" << "" << "タロウ" << "" << QStringList{"003"};
-        QTest::newRow("kana ignores width") << 3 << "" << "" << "ヤマダ" << "" << QStringList{"001", "003"};
-        QTest::newRow("name ignores case and width") << 3 << "ｓｍｉｔｈ" << "" << "" << "" << QStringList{" 010 "};
-        QTest::newRow("number fragment") << 3 << "" << "0" << "" << "" << all;
-        QTest::newRow("number and name") << 3 << "田" << "00" << "" << "" << QStringList{"001", "003"};
-        QTest::newRow("a quote is literal") << 3 << "'" << "" << "" << "" << QStringList{"002"};
-        QTest::newRow("an asterisk is literal") << 3 << "*" << "" << "" << "" << QStringList{"002"};
-        QTest::newRow("like wildcards are literal") << 3 << "%" << "_" << "" << "" << QStringList{};
+        QTest::newRow("no condition, by system number") << 3 << "" << "" << "" << "" << all << true;
+        QTest::newRow("name fragment") << 3 << "山田" << "" << "" << "" << QStringList{"001", "003"} << true;
+        QTest::newRow("name and kana both") << 3 << "山田" << "" << "タロウ" << "" << QStringList{"003"} << true;
+        QTest::newRow("kana ignores width") << 3 << "" << "" << "ヤマダ" << "" << QStringList{"001", "003"} << true;
+        QTest::newRow("name ignores case and width") << 3 << "ｓｍｉｔｈ" << "" << "" << "" << QStringList{" 010 "} << true;
+        QTest::newRow("number fragment") << 3 << "" << "0" << "" << "" << all << true;
+        QTest::newRow("number and name") << 3 << "田" << "00" << "" << "" << QStringList{"001", "003"} << true;
+        QTest::newRow("a quote is literal") << 3 << "'" << "" << "" << "" << QStringList{"002"} << true;
+        QTest::newRow("an asterisk is literal") << 3 << "*" << "" << "" << "" << QStringList{"002"} << true;
+        QTest::newRow("like wildcards are literal") << 3 << "%" << "_" << "" << "" << QStringList{} << true;
         QTest::newRow("only blanks is a condition") << 3 << "" << " " << "" << "" << QStringList{" 010 "};
-        QTest::newRow("an empty kana matches no text") << 3 << "" << "" << "ス" << "" << QStringList{" 010 "};
-        QTest::newRow("price equals") << 2 << "" << "" << "" << "100" << QStringList{"A1"};
-        QTest::newRow("price with a fraction") << 2 << "" << "" << "" << "100.5" << QStringList{"A2"};
-        QTest::newRow("full-width price") << 2 << "" << "" << "" << "１００" << QStringList{"A1"};
-        QTest::newRow("price 0 is not an empty price") << 2 << "" << "" << "" << "0" << QStringList{"A4"};
-        QTest::newRow("price not a number") << 2 << "" << "" << "" << "abc" << QStringList{};
-        QTest::newRow("no price") << 2 << "" << "" << "ヒ" << "" << QStringList{"A1", "A2", "A3", "A4"};
-        QTest::newRow("price only for kind 2") << 3 << "山田" << "" << "" << "5" << QStringList{"001", "003"};
-        QTest::newRow("customer master missing") << 1 << "" << "" << "" << "" << QStringList{};
-        QTest::newRow("department master missing") << 4 << "" << "" << "" << "" << QStringList{};
-        QTest::newRow("supplier master missing") << 5 << "" << "" << "" << "" << QStringList{};
-        QTest::newRow("no such kind") << 9 << "" << "" << "" << "" << QStringList{};
+        QTest::newRow("an empty kana matches no text") << 3 << "" << "" << "ス" << "" << QStringList{" 010 "} << true;
+        QTest::newRow("price equals") << 2 << "" << "" << "" << "100" << QStringList{"A1"} << true;
+        QTest::newRow("price with a fraction") << 2 << "" << "" << "" << "100.5" << QStringList{"A2"} << true;
+        QTest::newRow("full-width price") << 2 << "" << "" << "" << "１００" << QStringList{"A1"} << true;
+        QTest::newRow("price 0 is not an empty price") << 2 << "" << "" << "" << "0" << QStringList{"A4"} << true;
+        QTest::newRow("price not a number") << 2 << "" << "" << "" << "abc" << QStringList{} << true;
+        QTest::newRow("no price") << 2 << "" << "" << "ヒ" << "" << QStringList{"A1", "A2", "A3", "A4"} << true;
+        QTest::newRow("price only for kind 2") << 3 << "山田" << "" << "" << "5" << QStringList{"001", "003"} << true;
+        QTest::newRow("customer master missing") << 1 << "" << "" << "" << "" << QStringList{} << false;
+        QTest::newRow("department master without rows") << 4 << "" << "" << "" << "" << QStringList{} << false;
+        QTest::newRow("supplier master missing") << 5 << "" << "" << "" << "" << QStringList{} << false;
+        QTest::newRow("no such kind") << 9 << "" << "" << "" << "" << QStringList{} << false;
     }
 
     void filters()
@@ -81,15 +84,18 @@ private slots:
         QFETCH(QString, kana);
         QFETCH(QString, price);
         QFETCH(QStringList, numbers);
+        QFETCH(bool, listed);
+        const auto rows = find_master_records(kind, {name, number, kana, price});
+        QCOMPARE(rows.has_value(), listed);
         QStringList got;
-        for (const MasterRecord& r : find_master_records(kind, {name, number, kana, price}))
+        for (const MasterRecord& r : rows.value_or(std::vector<MasterRecord>{}))
             got << r.number;
         QCOMPARE(got, numbers);
     }
 
     void recordFields()
     {
-        const auto rows = find_master_records(3, {QStringLiteral("鈴木"), {}, {}, {}});
+        const auto rows = find_master_records(3, {QStringLiteral("鈴木"), {}, {}, {}}).value();
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0].number, QStringLiteral("100"));
         QCOMPARE(rows[0].name, QStringLiteral("鈴木　一"));
