@@ -182,17 +182,6 @@ QFont screenFont(double points)
     return f;
 }
 
-QString trimSpaces(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 bool isEnter(const QKeyEvent* k)
 {
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -446,7 +435,7 @@ void ken_mst::選択(bool trim)
     if (hyou->rows() < 2 || hyou->row() < 1)
         return;
     const QString number = hyou->textMatrix(hyou->row(), 1);
-    shared().master_search_result = trim ? trimSpaces(number) : number;
+    shared().master_search_result = trim ? trimBlanks(number) : number;
     終了();
 }
 
