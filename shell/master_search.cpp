@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const MasterKind kKinds[] = {
@@ -206,8 +208,12 @@ ken_mst::ken_mst(int kind, QWidget* mainWindow)
 
     midasi = new QLabel(this);
     midasi->setObjectName(QStringLiteral("midasi"));
-    midasi->setGeometry(twips::rect(180, 60, 4395, 435));
     midasi->setFont(screenFont(18));
+    // The line whole: a taller font grows the label upwards, the bottom edge stays.
+    QRect heading = twips::rect(180, 60, 4395, 435);
+    heading.setTop(heading.bottom() + 1 - std::max(heading.height(), midasi->fontMetrics().height()));
+    midasi->setGeometry(heading);
+    midasi->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
     // Rows of the condition boxes: name, number, kana, price. The labels and
     // their backgrounds of the kana and price rows carry the indexes 3 and 2.
@@ -238,7 +244,11 @@ ken_mst::ken_mst(int kind, QWidget* mainWindow)
 
     hyou_go = new FlexGrid(this);
     hyou_go->setObjectName(QStringLiteral("hyou_go"));
-    hyou_go->setGeometry(twips::rect(180, 1830, 4545, 1035));
+    // Sized to its cells (5 of 909 by 3 of 345), so that no scroll bar shows
+    // however the twips round.
+    hyou_go->setGeometry(twips::toPixels(180), twips::toPixels(1830), 5 * twips::toPixels(909),
+                         3 * twips::toPixels(345));
+    hyou_go->setFrameShape(QFrame::NoFrame);
     hyou_go->setFont(screenFont(14.25));
     connect(hyou_go, &FlexGrid::clicked, this, &ken_mst::五十音クリック);
 
@@ -254,6 +264,7 @@ ken_mst::ken_mst(int kind, QWidget* mainWindow)
     hyou = new FlexGrid(this);
     hyou->setObjectName(QStringLiteral("hyou"));
     hyou->setGeometry(twips::rect(180, 2910, 11600, 5115));
+    hyou->setFrameShape(QFrame::NoFrame); // the columns fill its width
     hyou->setFont(screenFont(9));
     connect(hyou, &FlexGrid::clicked, this, [this] { 選択(false); });
     connect(hyou, &FlexGrid::keyDown, this, [this](QKeyEvent* k) {
@@ -505,7 +516,6 @@ QString run_master_search(const Value& kind)
     QEventLoop wait;
     QObject::connect(dialog, &ken_mst::finished, &wait, &QEventLoop::quit);
     dialog->show();
-    dialog->raise();
     dialog->activateWindow();
     if (!mstkenflg().isEmpty())
         wait.exec();

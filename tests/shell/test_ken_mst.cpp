@@ -87,7 +87,7 @@ class TestKenMst : public QObject {
         const QString result = run_master_search(kind);
         [&] { QVERIFY2(guard.isActive(), "the dialog did not close"); }();
         [&] { QVERIFY(acted); }();
-        QTRY_VERIFY(!openDialog());
+        [&] { QTRY_VERIFY(!openDialog()); }();
         return result;
     }
 
@@ -289,7 +289,7 @@ private slots:
             QTest::keyClicks(d->trnbotan, "ab");
             QCOMPARE(d->trnbotan->text(), QString());
             key(d->trnbotan, Qt::Key_Left);
-            QVERIFY(next->hasFocus());
+            QVERIFY(d->kenatai[priced ? 3 : 2]->hasFocus());
             if (!priced) {
                 // The search from the focus stop, then Up from the first row.
                 d->trnbotan->setFocus();
