@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("a quote is literal") << 3 << "'" << "" << "" << "" << QStringList{"002"} << true;
         QTest::newRow("an asterisk is literal") << 3 << "*" << "" << "" << "" << QStringList{"002"} << true;
         QTest::newRow("like wildcards are literal") << 3 << "%" << "_" << "" << "" << QStringList{} << true;
-        QTest::newRow("only blanks is a condition") << 3 << "" << " " << "" << "" << QStringList{" 010 "};
+        QTest::newRow("only blanks is a condition") << 3 << "" << " " << "" << "" << QStringList{" 010 "} << true;
         QTest::newRow("an empty kana matches no text") << 3 << "" << "" << "ス" << "" << QStringList{" 010 "} << true;
         QTest::newRow("price equals") << 2 << "" << "" << "" << "100" << QStringList{"A1"} << true;
         QTest::newRow("price with a fraction") << 2 << "" << "" << "" << "100.5" << QStringList{"A2"} << true;
