@@ -452,17 +452,13 @@ void ken_mst::選択(bool trim)
 
 void ken_mst::終了()
 {
-    if (done_)
-        return;
-    done_ = true;
-    mstkenflg().clear();
-    emit finished();
     close();
 }
 
 void ken_mst::closeEvent(QCloseEvent* event)
 {
-    // The window's own close box ends the search like the end button.
+    // Every way out (a pick, the end button, the close box, another window
+    // becoming active) ends the caller's wait.
     if (!done_) {
         done_ = true;
         mstkenflg().clear();
@@ -515,6 +511,10 @@ QString run_master_search(const Value& kind)
     openDialog() = dialog;
     QEventLoop wait;
     QObject::connect(dialog, &ken_mst::finished, &wait, &QEventLoop::quit);
+    QObject::connect(dialog, &QObject::destroyed, &wait, [&wait] {
+        mstkenflg().clear(); // gone with the main window
+        wait.quit();
+    });
     dialog->show();
     dialog->activateWindow();
     if (!mstkenflg().isEmpty())
