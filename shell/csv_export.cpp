@@ -131,13 +131,11 @@ bool show_save_dialog(QWidget* owner, SaveRequest& r)
     if (r.title.isEmpty())
         r.title = QStringLiteral("ﾌｧｲﾙを開く");
     const QString chosen = injectedDialog() ? injectedDialog()(owner, r) : qtSaveDialog(owner, r);
-    r.chosenPath = QDir::cleanPath(chosen);
+    r.chosenPath = chosen.isEmpty() ? QString() : QDir::cleanPath(chosen);
     r.chosenFolder.clear();
     r.fileName.clear();
-    if (chosen.isEmpty()) {
-        r.chosenPath.clear();
+    if (r.chosenPath.isEmpty())
         return false;
-    }
     const QFileInfo fi(r.chosenPath);
     r.fileName = fi.fileName();
     r.chosenFolder = fi.absolutePath();

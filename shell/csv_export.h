@@ -16,7 +16,7 @@ public:
     virtual ~ReportView() = default;
     virtual QString heading(int index) const = 0;   // midasi(0..4) captions
     virtual QString reportNumber() const = 0;       // chouno
-    virtual int rowCount() const = 0;                // hyou, header row included
+    virtual int rowCount() const = 0;                // hyou, header row and hidden rows included
     virtual int colCount() const = 0;
     virtual int colWidth(int col) const = 0;         // twips, 0 hidden
     virtual QString cellText(int row, int col) const = 0;
