@@ -26,6 +26,18 @@
 
 namespace {
 
+// Master kinds 1 to 5, all tables of comsys.mdb: the one source of the
+// table and field names the search uses.
+struct MasterKind {
+    int kind;
+    const char* heading;
+    const char* table;
+    const char* numberField;
+    const char* nameField;
+    const char* kanaField;
+    const char* priceField; // nullptr: no price condition
+};
+
 const MasterKind kKinds[] = {
     {1, "顧客マスター", "kokyaku", "顧客番号", "名称", "フリガナ", nullptr},
     {2, "商品マスター", "syouhin", "商品番号", "商品名", "フリガナ", "販売価格"},
@@ -67,8 +79,7 @@ bool contains(const Value& field, const QString& folded)
     return foldForMatch(field.toText()).contains(folded);
 }
 
-} // namespace
-
+// nullptr for a kind outside 1 to 5.
 const MasterKind* master_kind(int kind)
 {
     for (const MasterKind& k : kKinds)
@@ -76,6 +87,8 @@ const MasterKind* master_kind(int kind)
             return &k;
     return nullptr;
 }
+
+} // namespace
 
 std::optional<std::vector<MasterRecord>> find_master_records(int kind, const SearchConditions& cond)
 {

@@ -18,19 +18,6 @@ class QLineEdit;
 class QPushButton;
 class QWindow;
 
-// Master kinds 1 to 5 of the search, all tables of comsys.mdb.
-struct MasterKind {
-    int kind;
-    const char* heading;
-    const char* table;
-    const char* numberField;
-    const char* nameField;
-    const char* kanaField;
-    const char* priceField; // nullptr: no price condition
-};
-// nullptr for a kind outside 1 to 5.
-const MasterKind* master_kind(int kind);
-
 // Typed conditions; an empty text sets no condition.
 struct SearchConditions {
     QString name;
