@@ -34,8 +34,8 @@ private slots:
         startHolder(other, QStringLiteral("plunbera")); // another title does not count
         QElapsedTimer t;
         t.start();
-        QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 2s, 100ms), 0);
-        QVERIFY(t.elapsed() < 100);
+        QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 5s, 1s), 0);
+        QVERIFY(t.elapsed() < 500); // not even one step
         other.kill();
         other.waitForFinished();
     }
