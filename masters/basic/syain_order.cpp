@@ -1,6 +1,7 @@
 #include "masters/basic/syain_order.h"
 
 #include "masters/basic/syain_copy.h"
+#include "shell/settings_store.h"
 
 #include <QRegularExpression>
 
@@ -42,6 +43,16 @@ Order fromSetting(const QString& stored)
 QString settingText(Order order)
 {
     return order == Order::Registration ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+Order read()
+{
+    return fromSetting(read_setting(QStringLiteral("losystem"), kSettingKey, 0));
+}
+
+void write(Order order)
+{
+    write_setting(QStringLiteral("losystem"), kSettingKey, settingText(order), 0);
 }
 
 bool numberLess(const QString& a, const QString& b)

@@ -23,6 +23,10 @@ enum class Order {
 Order fromSetting(const QString& stored);
 QString settingText(Order order); // "0" or "1"
 
+// The stored order of this PC and storing it, each a single access.
+Order read();
+void write(Order order);
+
 // 社員番号 order: numbers by value before texts, texts by text; two numbers
 // of equal value by their texts. A total order.
 bool numberLess(const QString& a, const QString& b);

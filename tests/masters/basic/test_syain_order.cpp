@@ -1,4 +1,5 @@
 #include "masters/basic/syain_order.h"
+#include "shell/shared_state.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QTest>
@@ -28,6 +29,17 @@ private slots:
         const Order order = fromSetting(stored);
         QCOMPARE(order == Order::Number, byNumber);
         QCOMPARE(fromSetting(settingText(order)), order);
+    }
+
+    void storedOnThisPc()
+    {
+        FixtureTree t;
+        shared().local_root = shared().server_root = t.root();
+        QCOMPARE(read(), Order::Registration);
+        write(Order::Number);
+        QCOMPARE(t.losys().scalar(QStringLiteral(R"(SELECT "データ" FROM "losystem" WHERE "項目名"=?)"), {kSettingKey}).toText(),
+                 QStringLiteral("1"));
+        QCOMPARE(read(), Order::Number);
     }
 
     // Rows "システム番号:社員番号:社員名"; the result as 社員番号 texts.
