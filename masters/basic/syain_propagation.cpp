@@ -57,6 +57,18 @@ std::vector<Copy> openCopies(const QString& serverRoot, const QByteArray& key, c
 
 } // namespace
 
+syain_copy::FieldTexts recordOf(Db& db, long long systemNumber)
+{
+    Stmt st(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                    .arg(quoteIdent(kTable), quoteIdent(kSystemNumber)));
+    st.bind(1, Value(systemNumber));
+    syain_copy::FieldTexts record;
+    if (st.next())
+        for (int i = 0; i < st.columnCount(); ++i)
+            record.emplace_back(st.columnName(i), st.value(i).toText());
+    return record;
+}
+
 QString registeredDataFile(const QString& serverRoot, const QString& stored)
 {
     QString name = stored;

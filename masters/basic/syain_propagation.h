@@ -20,6 +20,10 @@ struct Entry {
     syain_copy::FieldTexts buffer; // every field of the shown syudata.mdb row
 };
 
+// Every field of the first syain row of that number, in the table's field
+// order, each value as text; empty when there is no such row.
+syain_copy::FieldTexts recordOf(Db& db, long long systemNumber);
+
 enum class Action { Register, Delete };
 
 enum class Outcome {

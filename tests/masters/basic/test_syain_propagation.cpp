@@ -71,13 +71,7 @@ struct Suite {
     syain_copy::FieldTexts bufferOf(long long n)
     {
         Db db = t.syudata();
-        Stmt st(db, QStringLiteral(R"(SELECT * FROM "syain" WHERE "システム番号"=?)"));
-        st.bind(1, Value(n));
-        syain_copy::FieldTexts buffer;
-        if (st.next())
-            for (int i = 0; i < st.columnCount(); ++i)
-                buffer.emplace_back(st.columnName(i), st.value(i).toText());
-        return buffer;
+        return recordOf(db, n);
     }
 };
 
