@@ -1,6 +1,6 @@
 #include "masters/basic/kyutype_store.h"
 
-#include "masters/basic/syain_copy.h"
+#include "platform/value.h"
 
 namespace kyutype_store {
 
@@ -17,7 +17,7 @@ std::vector<Kind> listed(Db& db)
     Stmt st(db, QStringLiteral(R"(SELECT "システム番号","休暇名","通常","休出" FROM "kyutype"
                                  ORDER BY "休出" DESC, "通常" DESC, "システム番号" ASC, rowid)"));
     while (st.next())
-        kinds.push_back({static_cast<long long>(st.value(0).toNumber()), syain_copy::trimSpaces(st.value(1).toText()),
+        kinds.push_back({static_cast<long long>(st.value(0).toNumber()), trimBlanks(st.value(1).toText()),
                          static_cast<int>(st.value(2).toNumber()), static_cast<int>(st.value(3).toNumber())});
     return kinds;
 }
@@ -34,7 +34,7 @@ Outcome apply(Db& db, Entry& entry, Action action, const std::function<long long
     if (action == Action::Delete && entry.systemNumber.isEmpty())
         return Outcome::Nothing;
     long long number = static_cast<long long>(leadingNumber(entry.systemNumber));
-    const QString name = syain_copy::trimSpaces(entry.name);
+    const QString name = trimBlanks(entry.name);
     const int dayOff = static_cast<int>(leadingNumber(entry.dayOff));
     const int standard = standardFlag(leadingNumber(entry.standard) != 0, dayOff);
     if (action == Action::Save && name.isEmpty())

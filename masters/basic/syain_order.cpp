@@ -1,39 +1,12 @@
 #include "masters/basic/syain_order.h"
 
-#include "masters/basic/syain_copy.h"
+#include "platform/flex_grid.h"
 #include "shell/settings_store.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 namespace syain_order {
-
-namespace {
-
-std::optional<double> asNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)\s*$)"));
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
-    return leadingNumber(text);
-}
-
-// -1, 0 or 1 in 社員番号 order.
-int compareNumbers(const QString& a, const QString& b)
-{
-    const std::optional<double> na = asNumber(a);
-    const std::optional<double> nb = asNumber(b);
-    if (na && nb && *na != *nb)
-        return *na < *nb ? -1 : 1;
-    if (na.has_value() != nb.has_value())
-        return na ? -1 : 1;
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-} // namespace
 
 Order fromSetting(const QString& stored)
 {
@@ -57,7 +30,7 @@ void write(Order order)
 
 bool numberLess(const QString& a, const QString& b)
 {
-    return compareNumbers(a, b) < 0;
+    return FlexGrid::compareGeneric(a, b) < 0;
 }
 
 std::vector<Row> listed(Db& db, Order order)
@@ -65,22 +38,22 @@ std::vector<Row> listed(Db& db, Order order)
     std::vector<Row> rows;
     Stmt st(db, QStringLiteral(R"(SELECT "社員番号","社員名","システム番号" FROM "syain" ORDER BY rowid)"));
     while (st.next()) {
-        const QString number = syain_copy::trimSpaces(st.value(0).toText());
+        const QString number = trimBlanks(st.value(0).toText());
         if (number.isEmpty())
             continue;
-        rows.push_back({number, syain_copy::trimSpaces(st.value(1).toText()),
+        rows.push_back({number, trimBlanks(st.value(1).toText()),
                         static_cast<long long>(st.value(2).toNumber())});
     }
     // Ties go to the other key and then the name, so the input order never counts.
     const auto byNumber = [](const Row& a, const Row& b) {
-        if (const int c = compareNumbers(a.number, b.number))
+        if (const int c = FlexGrid::compareGeneric(a.number, b.number))
             return c < 0;
         return std::tie(a.systemNumber, a.name) < std::tie(b.systemNumber, b.name);
     };
     const auto bySystemNumber = [](const Row& a, const Row& b) {
         if (a.systemNumber != b.systemNumber)
             return a.systemNumber < b.systemNumber;
-        if (const int c = compareNumbers(a.number, b.number))
+        if (const int c = FlexGrid::compareGeneric(a.number, b.number))
             return c < 0;
         return a.name < b.name;
     };

@@ -27,8 +27,8 @@ QString settingText(Order order); // "0" or "1"
 Order read();
 void write(Order order);
 
-// 社員番号 order: numbers by value before texts, texts by text; two numbers
-// of equal value by their texts. A total order.
+// 社員番号 order: the grid's generic order (numbers by value before texts,
+// texts by text; numbers of equal value by their texts).
 bool numberLess(const QString& a, const QString& b);
 
 struct Row {

@@ -96,7 +96,7 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
 {
     long long n = static_cast<long long>(leadingNumber(entry.systemNumber));
     const bool isNew = n == 0;
-    if (isNew && syain_copy::trimSpaces(entry.name).isEmpty())
+    if (isNew && trimBlanks(entry.name).isEmpty())
         return Outcome::NameMissing;
 
     // A new employee's buffer is the four names; a shown one keeps every
@@ -128,11 +128,11 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
         if (field == kSystemNumber)
             row.emplace_back(field, QString::number(n));
         else if (field == kNumber)
-            row.emplace_back(field, syain_copy::trimSpaces(entry.number));
+            row.emplace_back(field, trimBlanks(entry.number));
         else if (field == kName)
-            row.emplace_back(field, syain_copy::trimSpaces(entry.name));
+            row.emplace_back(field, trimBlanks(entry.name));
         else if (field == kKana)
-            row.emplace_back(field, syain_copy::trimSpaces(entry.kana));
+            row.emplace_back(field, trimBlanks(entry.kana));
         else
             row.emplace_back(field, text);
     }
