@@ -40,6 +40,15 @@ void FieldFocus::watch(QWidget* w)
 {
     w->removeEventFilter(this);
     w->installEventFilter(this);
+    connect(w, &QObject::destroyed, this, &FieldFocus::forget, Qt::UniqueConnection);
+}
+
+void FieldFocus::forget(QObject* field)
+{
+    highlighted_.remove(field);
+    lit_.remove(field);
+    enter_.remove(field);
+    back_.remove(field);
 }
 
 void FieldFocus::highlight(QWidget* field)

@@ -42,6 +42,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void forget(QObject* field);
+
 private:
     void watch(QWidget* w);
     QSet<QObject*> highlighted_;

@@ -12,7 +12,7 @@
 FloatingEditor::FloatingEditor(FlexGrid* grid, Columns columns, StoreRow store)
     : QObject(grid), grid_(grid), columns_(std::move(columns)), store_(std::move(store))
 {
-    editor_ = new QLineEdit(grid->parentWidget());
+    editor_ = new QLineEdit(grid->parentWidget() ? grid->parentWidget() : grid);
     editor_->setObjectName(QStringLiteral("atai"));
     editor_->setFrame(false);
     editor_->resize(twips::toPixels(1365), twips::toPixels(270));
@@ -35,10 +35,38 @@ void FloatingEditor::activate()
 {
     if (columns_.editable.isEmpty() || grid_->rows() <= grid_->fixedRows())
         return;
+    // Still in its turn from before (the window lost its activation): the
+    // row it was over is finished first.
+    if (turn_) {
+        turn_ = false;
+        storeRow(editRow_);
+    }
     grid_->setCurrentCell(grid_->fixedRows(), columns_.editable.first());
     place();
     editor_->move(twips::toPixels(-5000), editor_->y());
     editor_->setFocus(Qt::OtherFocusReason);
+    if (!turn_) // no focus event while the window is not active
+        beginTurn();
+}
+
+void FloatingEditor::beginTurn()
+{
+    turn_ = true;
+    if (!columns_.editable.contains(grid_->col()))
+        return;
+    editRow_ = grid_->row();
+    editCol_ = grid_->col();
+    editor_->setText(grid_->textMatrix(editRow_, editCol_));
+    editor_->deselect();
+}
+
+void FloatingEditor::endTurn()
+{
+    turn_ = false;
+    editor_->hide();
+    editor_->clear();
+    // The row the editor was over, wherever the grid's current cell went.
+    storeRow(editRow_);
 }
 
 void FloatingEditor::place()
@@ -110,24 +138,12 @@ bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
         // Coming back to an active window is not a new turn.
-        if (!turn_) {
-            turn_ = true;
-            if (!columns_.editable.contains(grid_->col()))
-                break;
-            editRow_ = grid_->row();
-            editCol_ = grid_->col();
-            editor_->setText(grid_->textMatrix(editRow_, editCol_));
-            editor_->deselect();
-        }
+        if (!turn_)
+            beginTurn();
         break;
     case QEvent::FocusOut:
-        if (turn_ && leavesField(static_cast<QFocusEvent*>(event)->reason())) {
-            turn_ = false;
-            editor_->hide();
-            editor_->clear();
-            // The row the editor was over, wherever the grid's current cell went.
-            storeRow(editRow_);
-        }
+        if (turn_ && leavesField(static_cast<QFocusEvent*>(event)->reason()))
+            endTurn();
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -50,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void beginTurn();
+    void endTurn();
     void edited(const QString& text);
     void follow();
     void moveTo(int row);

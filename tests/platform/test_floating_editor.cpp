@@ -154,6 +154,22 @@ private slots:
         QCOMPARE(s.stored.size(), 2);
     }
 
+    void activatingAgainFinishesTheRowBeingEdited()
+    {
+        Screen s({QStringLiteral("早朝"), QStringLiteral("通常")});
+        s.ed->activate();
+        s.clickCell(2);
+        s.type(QStringLiteral("X"));
+        QVERIFY(s.editor()->hasFocus());
+        s.ed->activate(); // the screen becomes the active one again, the editor still focused
+        QCOMPARE(s.stored, QStringList{"101:通常X"});
+        QCOMPARE(s.ed->editRow(), 1);
+        QCOMPARE(s.editor()->text(), QStringLiteral("早朝"));
+        s.type(QStringLiteral("Y"));
+        QCOMPARE(s.grid->textMatrix(1, 1), QStringLiteral("早朝Y"));
+        QCOMPARE(s.grid->textMatrix(2, 1), QStringLiteral("通常X"));
+    }
+
     void erasedNameIsStoredEmpty()
     {
         Screen s({QStringLiteral("通常")});
