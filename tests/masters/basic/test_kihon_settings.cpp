@@ -17,7 +17,8 @@ void store(Db db, const QString& table, const QStringList& keys, const QStringLi
 {
     for (int i = 0; i < keys.size(); ++i)
         if (!values.at(i).isNull())
-            db.exec(QStringLiteral(R"(INSERT INTO %1 VALUES (?,?))").arg(quoteIdent(table)), {keys.at(i), values.at(i)});
+            db.exec(QStringLiteral(R"(INSERT INTO %1 VALUES (?,?))").arg(quoteIdent(table)),
+                    {keys.at(i), values.at(i)});
 }
 
 QStringList stored(Db db, const QString& table, const QStringList& keys)
@@ -46,7 +47,8 @@ private slots:
                                         << QStringList{"0", "1", "", "0", "0", ""};
         QTest::newRow("month 0, era 2") << QStringList{"2", "0", "PDF", "-3", "abc", "1"}
                                         << QStringList{"2", "1", "PDF", "-3", "0", "1"};
-        QTest::newRow("month 45") << QStringList{"1", "45", "", "", "", "0"} << QStringList{"1", "45", "", "0", "0", "0"};
+        QTest::newRow("month 45") << QStringList{"1", "45", "", "", "", "0"}
+                                  << QStringList{"1", "45", "", "0", "0", "0"};
         QTest::newRow("month 015") << QStringList{"0", "015", " A ", "2.5", "4mm", " 1"}
                                    << QStringList{"0", "15", " A ", "2.5", "4", " 1"};
     }

@@ -37,8 +37,9 @@ private slots:
         shared().local_root = shared().server_root = t.root();
         QCOMPARE(read(), Order::Registration);
         write(Order::Number);
-        QCOMPARE(t.losys().scalar(QStringLiteral(R"(SELECT "データ" FROM "losystem" WHERE "項目名"=?)"), {kSettingKey}).toText(),
-                 QStringLiteral("1"));
+        const Value stored =
+            t.losys().scalar(QStringLiteral(R"(SELECT "データ" FROM "losystem" WHERE "項目名"=?)"), {kSettingKey});
+        QCOMPARE(stored.toText(), QStringLiteral("1"));
         QCOMPARE(read(), Order::Number);
     }
 

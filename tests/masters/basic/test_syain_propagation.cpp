@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(s.drawn, drawn);
         QCOMPARE(e.systemNumber, QString::number(number));
         QCOMPARE(Suite::rows(s.t.comsys(), number).size(), 1);
-        QCOMPARE(s.t.comsys().scalar(QStringLiteral(R"(SELECT count(*) FROM "syain" WHERE "システム番号"=9999)")).toNumber(), 0.0);
+        QCOMPARE(Suite::rows(s.t.comsys(), 9999).size(), 0);
     }
 
     void newEmployeeNeedsAName_data()
