@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class DbError;
+class PictureButton;
+class QLabel;
+class QWidget;
+
+// Pieces every master screen is built from.
+namespace screen_parts {
+
+// The button pictures of the program folder under the local root.
+QString pictureDir();
+
+// A picture button at a place in twips, showing fileName (and its pressed
+// picture) from the picture folder, or text when the picture is missing.
+PictureButton* pictureButton(QWidget* parent, const QString& objectName, const QString& fileName,
+                             const QString& text, int leftTwips, int topTwips, int widthTwips = 1125,
+                             int heightTwips = 540);
+
+// The bottom button bar "pic_bota" of a child screen, laid at the bottom by
+// the bar rule whenever the form resizes.
+QWidget* bottomBar(QWidget* form, int leftTwips, int widthTwips, int heightTwips = 600);
+
+// The help picture "imghelp" in a bar: opens the form's help page.
+PictureButton* helpPicture(QWidget* bar, QWidget* form, int leftTwips);
+
+// The heading "midasi" of a screen: its title on a coloured band.
+QLabel* heading(QWidget* form, const QString& title, int leftTwips, int topTwips, int widthTwips);
+
+// Tells the user that the database could not be read or written, naming the
+// file; the screen keeps its input.
+void tellFailure(const QString& what, const DbError& error);
+
+} // namespace screen_parts
