@@ -96,14 +96,10 @@ mst_kihon::mst_kihon(const QStringList& printers, QWidget* parent) : QWidget(par
     msglab = label(this, QString(), 5400, 4140, 2400);
     msglab->setObjectName(QStringLiteral("msglab"));
 
-    QWidget* bar = screen_parts::bottomBar(this, 120, 9240);
-    botan[1] = screen_parts::pictureButton(bar, QStringLiteral("botan_1"), QStringLiteral("zen_tour.BMP"),
-                                           QStringLiteral("登録"), 60, 30);
-    botan[0] = screen_parts::pictureButton(bar, QStringLiteral("botan_0"), QStringLiteral("zen_end.BMP"),
-                                           QStringLiteral("閉じる"), 1260, 30);
-    imghelp = screen_parts::helpPicture(bar, this, 2460);
-    for (int i = 0; i < 2; ++i)
-        connect(botan[i], &PictureButton::clicked, this, [this, i] { botan_Click(i); });
+    const screen_parts::BarButtons bar =
+        screen_parts::masterBar(this, nullptr, false, [this](int i) { botan_Click(i); });
+    botan = {bar.botan[0], bar.botan[1]};
+    imghelp = bar.imghelp;
 
     focus_ = new FieldFocus(this);
     focus_->setBackKeys({});

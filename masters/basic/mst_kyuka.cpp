@@ -85,17 +85,10 @@ mst_kyuka::mst_kyuka(QWidget* parent) : QWidget(parent)
     connect(hyou, &FlexGrid::clicked, this, [this] { 休暇リスト転記(hyou->row()); });
 
     toubotan = makeFocusStop(this);
-    QWidget* bar = screen_parts::bottomBar(this, 120, 9450);
-    const char* const files[3] = {"zen_end.BMP", "zen_tour.BMP", "zen_saku.BMP"};
-    const char* const texts[3] = {"閉じる", "登録", "削除"};
-    const int lefts[3] = {2460, 60, 1260}; // register, delete, close
-    for (int i = 0; i < 3; ++i) {
-        botan[i] = screen_parts::pictureButton(bar, QStringLiteral("botan_%1").arg(i), QString::fromUtf8(files[i]),
-                                               QString::fromUtf8(texts[i]), lefts[i], 30);
-        connect(botan[i], &PictureButton::clicked, this, [this, i] { botan_Click(i); });
-    }
-    botan[1]->linkFocusStop(toubotan);
-    imghelp = screen_parts::helpPicture(bar, this, 3660);
+    const screen_parts::BarButtons bar =
+        screen_parts::masterBar(this, toubotan, true, [this](int i) { botan_Click(i); });
+    botan = bar.botan;
+    imghelp = bar.imghelp;
 
     focus_ = new FieldFocus(this);
     focus_->setBackKeys({});

@@ -59,14 +59,33 @@ QWidget* bottomBar(QWidget* form, int leftTwips, int widthTwips, int heightTwips
     return bar;
 }
 
-PictureButton* helpPicture(QWidget* bar, QWidget* /*form*/, int leftTwips)
+BarButtons masterBar(QWidget* form, QWidget* focusStop, bool withDelete, const std::function<void(int)>& onClick)
 {
+    QWidget* bar = bottomBar(form, 120, twips::fromPixels(form->width()) - 240);
+    const char* const files[3] = {"zen_end.BMP", "zen_tour.BMP", "zen_saku.BMP"};
+    const char* const texts[3] = {"閉じる", "登録", "削除"};
+    const int order[3] = {1, 2, 0};
+    BarButtons buttons;
+    int left = 60;
+    for (int i : order) {
+        if (i == 2 && !withDelete)
+            continue;
+        PictureButton* b = pictureButton(bar, QStringLiteral("botan_%1").arg(i), QString::fromUtf8(files[i]),
+                                         QString::fromUtf8(texts[i]), left, 30);
+        QObject::connect(b, &PictureButton::clicked, form, [onClick, i] { onClick(i); });
+        buttons.botan[i] = b;
+        left += 1200;
+    }
+    if (focusStop)
+        buttons.botan[1]->linkFocusStop(focusStop);
+
     auto* help = new PictureButton(bar);
     help->setObjectName(QStringLiteral("imghelp"));
     help->setText(QStringLiteral("ヘルプ"));
     help->setToolTip(QStringLiteral("ヘルプ"));
-    help->setGeometry(twips::rect(leftTwips, 30, 900, 540));
-    return help;
+    help->setGeometry(twips::rect(left, 30, 900, 540));
+    buttons.imghelp = help;
+    return buttons;
 }
 
 QLabel* heading(QWidget* form, const QString& title, int leftTwips, int topTwips, int widthTwips)

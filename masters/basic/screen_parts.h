@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <array>
+#include <functional>
+
 class DbError;
 class PictureButton;
 class QLabel;
@@ -23,8 +26,17 @@ PictureButton* pictureButton(QWidget* parent, const QString& objectName, const Q
 // the bar rule whenever the form resizes.
 QWidget* bottomBar(QWidget* form, int leftTwips, int widthTwips, int heightTwips = 600);
 
-// The help picture "imghelp" in a bar: opens the form's help page.
-PictureButton* helpPicture(QWidget* bar, QWidget* form, int leftTwips);
+struct BarButtons {
+    std::array<PictureButton*, 3> botan{}; // close, register, delete
+    PictureButton* imghelp = nullptr;
+};
+
+// The bottom bar of a master screen: register (botan_1), delete (botan_2,
+// only withDelete) and close (botan_0) from the left, then the help picture
+// "imghelp", which opens the form's help page. A click hands its index to
+// onClick. The register picture shows pressed while focusStop (if any) holds
+// the focus.
+BarButtons masterBar(QWidget* form, QWidget* focusStop, bool withDelete, const std::function<void(int)>& onClick);
 
 // The heading "midasi" of a screen: its title on a coloured band.
 QLabel* heading(QWidget* form, const QString& title, int leftTwips, int topTwips, int widthTwips);
