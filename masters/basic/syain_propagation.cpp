@@ -2,7 +2,6 @@
 
 #include "platform/paths.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -18,11 +17,6 @@ const QString kNumber = QStringLiteral("社員番号");
 const QString kName = QStringLiteral("社員名");
 const QString kKana = QStringLiteral("フリガナ");
 
-struct Copy {
-    QString path;
-    Db db;
-};
-
 // Registry rows in table order, each as the data file it names.
 QStringList registeredFiles(const QString& serverRoot, const QByteArray& key)
 {
@@ -35,14 +29,14 @@ QStringList registeredFiles(const QString& serverRoot, const QByteArray& key)
 }
 
 // Opens every copy that takes part and checks it can take the row.
-std::vector<Copy> openCopies(const QString& serverRoot, const QByteArray& key, const QStringList& fields)
+std::vector<Db> openCopies(const QString& serverRoot, const QByteArray& key, const QStringList& fields)
 {
     QStringList paths{tree::comsysDb(serverRoot)}; // used without an existence test
     for (const QString& file : registeredFiles(serverRoot, key))
         if (!file.isEmpty() && QFileInfo(file).isFile())
             paths << file;
 
-    std::vector<Copy> copies;
+    std::vector<Db> copies;
     for (const QString& path : paths) {
         Db db(path, key);
         if (!db.hasTable(kTable))
@@ -50,7 +44,7 @@ std::vector<Copy> openCopies(const QString& serverRoot, const QByteArray& key, c
         const QStringList missing = syain_copy::missingFields(db, kTable, fields);
         if (!missing.isEmpty())
             throw DbError(path, QStringLiteral("syain に項目 %1 がありません").arg(missing.join(QStringLiteral("、"))));
-        copies.push_back({path, std::move(db)});
+        copies.push_back(std::move(db));
     }
     return copies;
 }
@@ -113,7 +107,7 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
             fields << field.first;
     fields.removeDuplicates();
 
-    std::vector<Copy> copies = openCopies(serverRoot, key, fields);
+    std::vector<Db> copies = openCopies(serverRoot, key, fields);
 
     if (isNew) {
         n = nextEmployeeNumber();
@@ -137,12 +131,12 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
             row.emplace_back(field, text);
     }
 
-    for (Copy& copy : copies) {
-        Tx tx(copy.db);
-        copy.db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(kTable), quoteIdent(kSystemNumber)),
-                     {Value(n)});
+    for (Db& copy : copies) {
+        Tx tx(copy);
+        copy.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(kTable), quoteIdent(kSystemNumber)),
+                  {Value(n)});
         if (action == Action::Register)
-            syain_copy::insertRow(copy.db, kTable, row);
+            syain_copy::insertRow(copy, kTable, row);
         tx.commit();
     }
     return Outcome::Written;
