@@ -2,6 +2,12 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+
 #include <utility>
 
 namespace {
@@ -283,6 +289,37 @@ void Tx::commit()
 {
     db_.execScript(QStringLiteral("COMMIT"));
     open_ = false;
+}
+
+bool createDatabaseFile(const QString& path, const QByteArray& key, const std::function<void(Db&)>& tables)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    const QFileInfo target(path);
+    // A unique side file: two PCs may create the same database at once.
+    QTemporaryFile side(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!side.open())
+        throw DbError(path, QStringLiteral("cannot create a file in the folder: ") + side.errorString());
+    side.close();
+    // The side file is private; the database gets the usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(QFile::encodeName(side.fileName()).constData(), 0666 & ~mask) != 0)
+        throw DbError(path, QStringLiteral("cannot set the file mode"));
+    {
+        Db db(side.fileName(), key);
+        Tx tx(db);
+        tables(db);
+        tx.commit();
+    }
+    // rename() never replaces an existing file.
+    if (!QFile::rename(side.fileName(), path)) {
+        if (QFileInfo::exists(path))
+            return false;
+        throw DbError(path, QStringLiteral("cannot move the new database into place"));
+    }
+    side.setAutoRemove(false);
+    return true;
 }
 
 bool cipherAvailable()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+class Db;
+
+// A start-up step that cannot go on: names the file and says why, in words
+// for the user (never the key).
+class StartupFailure : public std::runtime_error {
+public:
+    StartupFailure(const QString& file, const QString& message);
+    const QString& file() const { return file_; }
+    const QString& message() const { return message_; }
+
+private:
+    QString file_;
+    QString message_;
+};
+
+// Reaches a server root that lies on the network. On Linux the system mounts
+// network shares; connect() says whether the root can be reached. The account
+// is handed over as typed; nothing keeps, shows or logs it.
+class ShareConnection {
+public:
+    virtual ~ShareConnection() = default;
+    virtual bool connect(const QString& root, const QString& user, const QString& password) = 0;
+};
+
+// The process's share connection; tests install their own (not owned,
+// nullptr goes back to the system's).
+ShareConnection& shareConnection();
+void setShareConnection(ShareConnection* c);
+
+// A server root written as a network path ("\\host\share", "//host/share"),
+// or one that lies on a network file system.
+bool is_network_root(const QString& root);
+
+// Connects the server root, asking to start the main PC and for an account
+// until it is reached. False when the user chose to stop.
+bool connect_server_share(const QString& root, QString user, QString password);
+
+// The era arrays from waseihen, element 0 the table's last row, at most six.
+// Throws StartupFailure when the table is missing.
+void load_era_arrays(Db& comsys);
