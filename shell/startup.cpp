@@ -1,11 +1,15 @@
 #include "shell/startup.h"
 
 #include "platform/db.h"
+#include "platform/deployment.h"
+#include "platform/paths.h"
 #include "platform/prompt.h"
 #include "shell/shared_state.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 #include <sys/vfs.h>
 
@@ -105,4 +109,51 @@ void load_era_arrays(Db& comsys)
         s.era_end[i] = Value(rows.value(2).toNumber());
         s.era_offset[i] = Value(rows.value(3).toNumber());
     }
+}
+
+QString reception_import_path()
+{
+    return tree::programExeDir(tree::defaultRoot()) + QStringLiteral("/dravinet");
+}
+
+bool 初期セットアップ()
+{
+    const SharedState& s = shared();
+    const QString importPath = reception_import_path();
+    Db db(tree::allsystemDb(s.server_root), deployment().databasePassword);
+    Tx tx(db);
+    struct Row {
+        Value rowid;
+        QString code, revision, path;
+    };
+    std::optional<Row> own;
+    {
+        Stmt rows(db, QStringLiteral(R"(SELECT rowid,"製品番号","バージョン","受信ファイルpafi" FROM "allsystem" ORDER BY rowid)"));
+        const QString letter = s.edition_code.left(1);
+        while (!own && rows.next())
+            if (rows.value(1).toText().left(1) == letter)
+                own = Row{rows.value(0), rows.value(1).toText(), rows.value(2).toText(), rows.value(3).toText()};
+    }
+    if (!own) {
+        db.exec(QStringLiteral(R"(INSERT INTO "allsystem" ("製品番号","バージョン","受信ファイルpafi","個別dataファイル") VALUES (?,?,?,?))"),
+                {s.edition_code, s.edition_revision, importPath, QStringLiteral("syudata.mdb")});
+        tx.commit();
+        return true;
+    }
+    // Each field only when it differs; 個別dataファイル stays as it is.
+    const struct {
+        const char* field;
+        QString stored;
+        QString wanted;
+    } fields[] = {
+        {"受信ファイルpafi", own->path, importPath},
+        {"製品番号", own->code, s.edition_version.left(4)},
+        {"バージョン", own->revision, s.edition_version.mid(5, 2)},
+    };
+    for (const auto& f : fields)
+        if (f.stored != f.wanted)
+            db.exec(QStringLiteral(R"(UPDATE "allsystem" SET %1=? WHERE rowid=?)").arg(quoteIdent(QString::fromUtf8(f.field))),
+                    {f.wanted, own->rowid});
+    tx.commit();
+    return false;
 }

@@ -47,3 +47,12 @@ bool connect_server_share(const QString& root, QString user, QString password);
 // The era arrays from waseihen, element 0 the table's last row, at most six.
 // Throws StartupFailure when the table is missing.
 void load_era_arrays(Db& comsys);
+
+// Path of this program's reception import, registered in allsystem: always
+// below the default root, whatever the local root says.
+QString reception_import_path();
+
+// Inserts or refreshes this program's row of the suite registry (the first
+// row whose 製品番号 begins with the first letter of edition_code), in one
+// immediate transaction. True when it had to insert the row: a first start.
+bool 初期セットアップ();

@@ -32,6 +32,16 @@ void setEraRows(Db& comsys, int rows)
                      1900 + i});
 }
 
+// The rows of allsystem as "製品番号|バージョン|受信ファイルpafi|個別dataファイル".
+QStringList registryRows(Db& db)
+{
+    QStringList out;
+    Stmt st(db, QStringLiteral(R"(SELECT "製品番号","バージョン","受信ファイルpafi","個別dataファイル" FROM "allsystem" ORDER BY rowid)"));
+    while (st.next())
+        out << QStringList{st.value(0).toText(), st.value(1).toText(), st.value(2).toText(), st.value(3).toText()}.join(u'|');
+    return out;
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -92,6 +102,67 @@ private slots:
             QCOMPARE(e.file(), comsys.path());
             QVERIFY(e.message().contains(QStringLiteral("waseihen")));
         }
+    }
+
+    void registryRow_data()
+    {
+        // {own} stands for this program's import path.
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("inserted");
+        QTest::addColumn<int>("fieldsWritten");
+        const QString own = QStringLiteral("R700|03|{own}|syudata.mdb");
+        QTest::newRow("empty table") << QStringList() << QStringList{own} << true << 0;
+        QTest::newRow("same first letter is ours") << QStringList{"R500|01|/old/dravinet|r5data.mdb"}
+                                                   << QStringList{"R700|03|{own}|r5data.mdb"} << false << 3;
+        QTest::newRow("current row not written") << QStringList{own} << QStringList{own} << false << 0;
+        QTest::newRow("only the revision") << QStringList{"R700|02|{own}|syudata.mdb"} << QStringList{own} << false
+                                           << 1;
+        QTest::newRow("others kept, ours refreshed")
+            << QStringList{"K100|05|/k/imp|k.mdb", "R600||{own}|"}
+            << QStringList{"K100|05|/k/imp|k.mdb", "R700|03|{own}|"} << false << 2;
+        QTest::newRow("others only: a row is added")
+            << QStringList{"K100|05|/k/imp|k.mdb", "S200|01|/s/imp|s.mdb"}
+            << QStringList{"K100|05|/k/imp|k.mdb", "S200|01|/s/imp|s.mdb", own} << true << 0;
+        QTest::newRow("first match wins") << QStringList{"R100|01|/r1|r1.mdb", "R700|03|{own}|syudata.mdb"}
+                                          << QStringList{"R700|03|{own}|r1.mdb", "R700|03|{own}|syudata.mdb"} << false
+                                          << 3;
+        QTest::newRow("empty code and lower case do not match")
+            << QStringList{"|||", "r700|03|{own}|syudata.mdb"} << QStringList{"|||", "r700|03|{own}|syudata.mdb", own}
+            << true << 0;
+    }
+    void registryRow()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, inserted);
+        QFETCH(int, fieldsWritten);
+        FixtureTree t;
+        shared().server_root = t.root();
+        const QString own = reception_import_path();
+        {
+            Db db = t.allsystem();
+            db.execScript(QStringLiteral(R"(CREATE TABLE "wlog" (n);
+                CREATE TRIGGER "w" AFTER UPDATE ON "allsystem" BEGIN INSERT INTO "wlog" VALUES (1); END)"));
+            for (const QString& row : before) {
+                const QStringList f = QString(row).replace(QStringLiteral("{own}"), own).split(u'|');
+                db.exec(QStringLiteral(R"(INSERT INTO "allsystem" VALUES (?,?,?,?))"), {f[0], f[1], f[2], f[3]});
+            }
+        }
+        QCOMPARE(初期セットアップ(), inserted);
+        Db db = t.allsystem();
+        QStringList expected;
+        for (const QString& row : after)
+            expected << QString(row).replace(QStringLiteral("{own}"), own);
+        QCOMPARE(registryRows(db), expected);
+        QCOMPARE(db.scalar(QStringLiteral(R"(SELECT count(*) FROM "wlog")")).toNumber(), double(fieldsWritten));
+    }
+
+    void importPathIsBelowTheDefaultRoot()
+    {
+        FixtureTree t;
+        shared().local_root = QStringLiteral("/elsewhere");
+        QCOMPARE(reception_import_path(), t.root() + QStringLiteral("/ridavi700/system/exe/exe/dravinet"));
     }
 
     void networkRoots_data()
