@@ -1,0 +1,53 @@
+#include "shell/counters.h"
+
+#include "platform/db.h"
+#include "platform/deployment.h"
+#include "platform/paths.h"
+#include "shell/shared_state.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+constexpr int kAttempts = 3; // each waits up to the connection's busy timeout
+
+bool isBusy(const DbError& e)
+{
+    return e.message().endsWith(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
+}
+
+long long drawNumber(Db& db, const QString& name)
+{
+    Tx tx(db);
+    Value row;
+    long long number = 1;
+    {
+        Stmt find(db, QStringLiteral(R"(SELECT rowid, "番号" FROM "bangou" WHERE "番号名称" = ? ORDER BY rowid LIMIT 1)"));
+        find.bind(1, name);
+        if (find.next()) {
+            row = find.value(0);
+            number = find.value(1).toInteger() + 1;
+        }
+    }
+    if (row.isEmpty())
+        db.exec(QStringLiteral(R"(INSERT INTO "bangou" ("番号名称", "番号") VALUES (?, ?))"), {name, number});
+    else
+        db.exec(QStringLiteral(R"(UPDATE "bangou" SET "番号" = ? WHERE rowid = ?)"), {number, row});
+    tx.commit();
+    return number;
+}
+
+} // namespace
+
+long long next_number(const QString& name)
+{
+    Db db(tree::comsysDb(shared().server_root), deployment().databasePassword);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return drawNumber(db, name);
+        } catch (const DbError& e) {
+            if (attempt == kAttempts || !isBusy(e))
+                throw;
+        }
+    }
+}

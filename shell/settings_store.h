@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The key/value settings tables losystem (losys.mdb of this PC), kihon
+// (comsys.mdb) and syu_kihon (syudata.mdb). Modes: 1 opens and keeps the
+// table open, 2 works on the open table, 3 works on it and closes it, any
+// other value (callers pass 0) opens, works and closes. Modes 2 and 3 use the
+// table the last opening call opened, whatever table they name.
+//
+// An opening call while a sequence is open, or a mode 2/3 call with none
+// open, is a programming error and throws std::logic_error. Database
+// failures throw DbError; a failed call leaves the store closed.
+
+// データ of the first row whose 項目名 is the key; "" when there is none or
+// the table or key is empty. Fills an empty server_root/local_root with the
+// default root first.
+QString read_setting(const QString& table, const QString& key, int mode);
+
+// Stores the value under the key (the first such row), adding a row when the
+// key is missing. An empty table or key writes nothing.
+void write_setting(const QString& table, const QString& key, const QString& value, int mode);

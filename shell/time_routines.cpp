@@ -1,0 +1,86 @@
+#include "shell/time_routines.h"
+
+#include "shell/shared_state.h"
+
+#include <cmath>
+
+namespace {
+
+// The last n characters of the text padded on the left with zeros.
+QString padded(const QString& text, int n)
+{
+    return (QString(n, u'0') + text).right(n);
+}
+
+} // namespace
+
+Value hhmm_to_minutes(const Value& time)
+{
+    QString t = time.toText();
+    if (t.isEmpty())
+        return Value();
+    if (t.size() <= 4)
+        t = padded(t, 4);
+    const double hours = leadingNumber(t.left(t.size() - 2));
+    const double minutes = leadingNumber(t.right(2));
+    return Value(hours * 60 + minutes);
+}
+
+Value minutes_to_hhmm(const Value& minutes)
+{
+    const QString t = minutes.toText();
+    if (t.isEmpty())
+        return Value();
+    const double m = leadingNumber(t);
+    const double hours = std::trunc(m / 60);
+    return Value(hours * 100 + (m - hours * 60));
+}
+
+Value hhmm_to_minutes_next_day(const Value& time)
+{
+    const QString t = time.toText();
+    if (t.isEmpty())
+        return Value();
+    return Value(hhmm_to_minutes(Value(leadingNumber(t))).toNumber() + 1440);
+}
+
+Value end_minutes(const Value& start, const Value& end)
+{
+    if (leadingNumber(end.toText()) >= leadingNumber(start.toText()))
+        return hhmm_to_minutes(end);
+    return hhmm_to_minutes_next_day(end);
+}
+
+Value hhmm_to_time_text(const Value& time)
+{
+    QString t = time.toText();
+    if (t.isEmpty())
+        return Value();
+    if (t.contains(u':') || t.size() >= 7)
+        return Value(t);
+    if (t.size() <= 4)
+        t = padded(t, 4);
+    const QString hours = numberText(leadingNumber(t.left(t.size() - 2)));
+    return Value(hours + u':' + t.right(2));
+}
+
+Value time_text_to_hhmm(const Value& text)
+{
+    const QString t = text.toText();
+    if (t.isEmpty())
+        return Value();
+    const qsizetype colon = t.indexOf(u':');
+    if (colon < 0)
+        return Value(t);
+    return Value(leadingNumber(t.left(colon)) * 100 + leadingNumber(t.mid(colon + 1)));
+}
+
+int period_day_index(int day, const Value& days_of_first_month)
+{
+    const int start = shared().month_start_day;
+    if (start == 1 || day == 32)
+        return day;
+    if (day >= start)
+        return day - start + 1;
+    return static_cast<int>(days_of_first_month.toNumber()) - start + 1 + day;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/value.h"
+
+// Time values are numbers hours * 100 + minutes (8:30 is 830, 1:30 the next
+// morning is 2530, 100 hours 30 minutes is 10030); the shown form is the
+// hours, a colon and two minute digits. Conversions go by position: minutes
+// above 59 are kept as they are and nothing is range-checked. Arguments are
+// taken by their text (a number in its shortest decimal form); an empty
+// argument gives the empty value.
+
+// Hours from everything before the last two characters, minutes from the
+// last two: 830 -> 510, 10030 -> 6030, "12:30" -> 750.
+Value hhmm_to_minutes(const Value& time);
+// 510 -> 830, -90 -> -130.
+Value minutes_to_hhmm(const Value& minutes);
+// The number read from the argument, in minutes, plus 1440 ("8:30" -> 1448).
+Value hhmm_to_minutes_next_day(const Value& time);
+// The end in minutes, plus 1440 when it lies before the start.
+Value end_minutes(const Value& start, const Value& end);
+// 830 -> "8:30", 10030 -> "100:30"; a text with a colon or of 7 or more
+// characters comes back unchanged.
+Value hhmm_to_time_text(const Value& time);
+// "8:30" -> 830; a text without a colon comes back unchanged, as a text.
+Value time_text_to_hhmm(const Value& text);
+
+// Row of a day in the attendance period starting on month_start_day; the
+// totals day 32 stays 32. days_of_first_month: the length of the month in
+// which the period starts.
+int period_day_index(int day, const Value& days_of_first_month);
