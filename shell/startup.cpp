@@ -4,7 +4,12 @@
 #include "platform/deployment.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
+#include "shell/reception_files.h"
+#include "shell/settings_store.h"
 #include "shell/shared_state.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +56,21 @@ public:
 };
 
 ShareConnection* g_share = nullptr;
+
+const QString kDataVersion = QStringLiteral("2006041301");
+
+int wholeNumber(const QString& text)
+{
+    return static_cast<int>(Value(text).toInteger());
+}
+
+// A database error of a start-up step, in words for the user.
+StartupFailure failureOf(const DbError& e)
+{
+    if (!QFileInfo::exists(e.file()))
+        return StartupFailure(e.file(), QStringLiteral("ファイルが見つかりません。"));
+    return StartupFailure(e.file(), QStringLiteral("ファイルを開けないか、読み書きできません（%1）。").arg(e.message()));
+}
 
 } // namespace
 
@@ -156,4 +176,89 @@ bool 初期セットアップ()
                     {f.wanted, own->rowid});
     tx.commit();
     return false;
+}
+
+bool 起動時データー設定取得(const std::function<void()>& settingsRead)
+{
+    SharedState& s = shared();
+    s.program_folder = QStringLiteral("ridavi700");
+    s.edition_version = QStringLiteral("R700-03");
+    s.edition_code = s.edition_version.left(4);
+    s.edition_revision = (QStringLiteral("00") + s.edition_version.right(2)).right(2);
+    s.app_drive = QCoreApplication::applicationDirPath().left(1);
+    const QString defaultRoot = tree::defaultRoot();
+
+    // losys.mdb, opened once; the first read fills the empty roots, so it
+    // lies below the default root.
+    const QString serverRoot = read_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), 1);
+    s.server_root = serverRoot;
+    const QString localRoot = read_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), 2);
+    s.local_root = localRoot;
+    // An empty root setting holds the default root from now on.
+    if (serverRoot.isEmpty())
+        write_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), defaultRoot, 2);
+    if (localRoot.isEmpty())
+        write_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), defaultRoot, 2);
+    s.server_mode = wholeNumber(read_setting(QStringLiteral("losystem"), QStringLiteral("使用区分"), 2));
+    // The account serves only the share connection below.
+    const QString user = read_setting(QStringLiteral("losystem"), QStringLiteral("winユーザー名"), 2).trimmed();
+    const QString password = read_setting(QStringLiteral("losystem"), QStringLiteral("winパスワード"), 2).trimmed();
+    s.net_info_flag = wholeNumber(read_setting(QStringLiteral("losystem"), QStringLiteral("ネット情報"), 3));
+    if (s.server_root.isEmpty())
+        s.server_root = defaultRoot;
+    if (s.local_root.isEmpty())
+        s.local_root = defaultRoot;
+
+    if (is_network_root(s.server_root) && !connect_server_share(s.server_root, user, password))
+        return false;
+
+    // comsys.mdb, opened once for kihon and the era table.
+    s.era_display = wholeNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("和西暦表示"), 1));
+    s.server_name = read_setting(QStringLiteral("kihon"), QStringLiteral("サーバー名"), 2).trimmed();
+    s.forward_days = Value(leadingNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("先付け日付"), 2)));
+    try {
+        load_era_arrays(settings_db());
+    } catch (...) {
+        read_setting(QStringLiteral("kihon"), QStringLiteral("月初日付"), 3); // closes comsys.mdb
+        throw;
+    }
+    s.month_start_day = wholeNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("月初日付"), 3));
+    if (s.month_start_day < 1 || s.month_start_day > 31)
+        s.month_start_day = 1;
+
+    if (settingsRead)
+        settingsRead();
+
+    // Yesterday's news: always below the default root.
+    QFile::remove(tree::programDir(defaultRoot) + QStringLiteral("/data/trn/info/intinfsyu.dat"));
+    return true;
+}
+
+void db追加_テーブル()
+{
+    SharedState& s = shared();
+    s.data_version = kDataVersion;
+    // syudata.mdb, opened once: the closing access writes or reads again.
+    const QString key = QStringLiteral("korundelバージョン");
+    const QString stored = read_setting(QStringLiteral("syu_kihon"), key, 1);
+    if (leadingNumber(s.data_version) == leadingNumber(stored))
+        read_setting(QStringLiteral("syu_kihon"), key, 3);
+    else
+        write_setting(QStringLiteral("syu_kihon"), key, s.data_version, 3);
+}
+
+StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settingsRead)
+{
+    try {
+        if (!起動時データー設定取得(settingsRead))
+            return StartupNext::Stop;
+        if (初期セットアップ())
+            syokai_flg = Value(1);
+        db追加_テーブル();
+        if (shared().server_mode != 2)
+            create_reception_files();
+    } catch (const DbError& e) {
+        throw failureOf(e);
+    }
+    return syokai_flg.toNumber() == 1 ? StartupNext::FirstStart : StartupNext::Main;
 }

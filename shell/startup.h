@@ -22,6 +22,28 @@ private:
     QString message_;
 };
 
+// What follows the start-up.
+enum class StartupNext {
+    Main,       // the main window
+    FirstStart, // the first-start setup (a new row in the suite registry)
+    Stop,       // the user gave up connecting the server root
+};
+
+// The whole start-up without its window, in order: settings and roots, the
+// share connection, era arrays, registry row, data version, reception
+// databases. settingsRead runs once the settings are read (the window shows
+// its picture then). syokai_flg becomes 1 when the registry row was added.
+// Each database file is opened once. Throws StartupFailure.
+StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settingsRead = {});
+
+// The settings of the start-up: constants, the losystem and kihon sequences
+// (the era arrays share the kihon connection), the share connection, the old
+// news file. False when the user gave up connecting the server root.
+bool 起動時データー設定取得(const std::function<void()>& settingsRead = {});
+
+// Brings korundelバージョン of syu_kihon to data_version.
+void db追加_テーブル();
+
 // Reaches a server root that lies on the network. On Linux the system mounts
 // network shares; connect() says whether the root can be reached. The account
 // is handed over as typed; nothing keeps, shows or logs it.

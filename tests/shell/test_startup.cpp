@@ -1,9 +1,14 @@
 #include "platform/db.h"
+#include "platform/paths.h"
+#include "shell/reception_files.h"
+#include "shell/settings_store.h"
 #include "shell/shared_state.h"
 #include "shell/startup.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -42,11 +47,249 @@ QStringList registryRows(Db& db)
     return out;
 }
 
+void put(Db& db, const QString& table, const QString& key, const QString& value)
+{
+    db.exec(QStringLiteral(R"(INSERT INTO %1 ("項目名","データ") VALUES (?,?))").arg(quoteIdent(table)), {key, value});
+}
+
+// Every row of a settings table as "key=value".
+QStringList settings(Db& db, const QString& table)
+{
+    QStringList out;
+    Stmt st(db, QStringLiteral(R"(SELECT "項目名","データ" FROM %1 ORDER BY rowid)").arg(quoteIdent(table)));
+    while (st.next())
+        out << st.value(0).toText() + u'=' + st.value(1).toText();
+    return out;
+}
+
+int receptionFiles(const QString& root)
+{
+    return QDir(tree::receptionDir(root)).entryList({QStringLiteral("hanjyusin*.mdb")}, QDir::Files).size();
+}
+
 } // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    void init() { shared() = SharedState(); }
+
+    void freshTree()
+    {
+        FixtureTree t;
+        ScriptedPrompt noBoxes;
+        int paintedAt = -1;
+        Value syokai_flg;
+        const StartupNext next = run_startup(syokai_flg, [&] { paintedAt = receptionFiles(t.root()); });
+        QCOMPARE(next, StartupNext::FirstStart);
+        QCOMPARE(syokai_flg.toNumber(), 1.0);
+        QCOMPARE(paintedAt, 0); // the picture shows before the slow steps
+        const SharedState& s = shared();
+        QCOMPARE(s.server_root, t.root());
+        QCOMPARE(s.local_root, t.root());
+        QCOMPARE(s.edition_code, QStringLiteral("R700"));
+        QCOMPARE(s.edition_revision, QStringLiteral("03"));
+        QCOMPARE(s.month_start_day, 1);
+        QCOMPARE(s.server_mode, 0);
+        QCOMPARE(s.era_name[0].toText(), QStringLiteral("令和"));
+        Db losys = t.losys();
+        QCOMPARE(settings(losys, "losystem"),
+                 (QStringList{"サーバーＰＣ=" + t.root(), "ローカルＰＣ=" + t.root()}));
+        Db syudata = t.syudata();
+        QCOMPARE(settings(syudata, "syu_kihon"), QStringList{"korundelバージョン=2006041301"});
+        QCOMPARE(shared().data_version, QStringLiteral("2006041301"));
+        QCOMPARE(receptionFiles(t.root()), kReceptionChannels);
+        Db allsystem = t.allsystem();
+        QCOMPARE(allsystem.scalar(QStringLiteral(R"(SELECT "製品番号" FROM "allsystem")")).toText(), QStringLiteral("R700"));
+
+        // The next start finds the row and opens the main window; the queue survives.
+        {
+            Db q = t.open(tree::receptionDb(t.root(), 1));
+            q.exec(QStringLiteral(R"(INSERT INTO "jyusin" ("1","2") VALUES ('51','0'))"));
+        }
+        shared() = SharedState();
+        Value again;
+        QCOMPARE(run_startup(again), StartupNext::Main);
+        QVERIFY(again.isEmpty());
+        QCOMPARE(t.open(tree::receptionDb(t.root(), 1)).scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toNumber(),
+                 1.0);
+        QCOMPARE(settings(losys, "losystem").size(), 2);
+    }
+
+    void storedSettings_data()
+    {
+        QTest::addColumn<QString>("monthStart");   // "-" : key missing
+        QTest::addColumn<QString>("usage");
+        QTest::addColumn<int>("expectedMonthStart");
+        QTest::addColumn<int>("expectedFiles");
+        QTest::newRow("15, stand-alone") << "15" << "0" << 15 << kReceptionChannels;
+        QTest::newRow("31, networked 1") << "31" << "1" << 31 << kReceptionChannels;
+        QTest::newRow("0, usage missing") << "0" << "-" << 1 << kReceptionChannels;
+        QTest::newRow("32, terminal") << "32" << "2" << 1 << 0;
+        QTest::newRow("not a number") << "abc" << "2" << 1 << 0;
+        QTest::newRow("missing") << "-" << " 2 " << 1 << 0;
+        QTest::newRow("leading number") << "21日" << "0" << 21 << kReceptionChannels;
+    }
+    void storedSettings()
+    {
+        QFETCH(QString, monthStart);
+        QFETCH(QString, usage);
+        QFETCH(int, expectedMonthStart);
+        QFETCH(int, expectedFiles);
+        FixtureTree t;
+        {
+            Db losys = t.losys();
+            put(losys, "losystem", "サーバーＰＣ", t.root());
+            put(losys, "losystem", "ローカルＰＣ", t.root());
+            if (usage != "-")
+                put(losys, "losystem", "使用区分", usage);
+            put(losys, "losystem", "ネット情報", "1");
+            Db comsys = t.comsys();
+            if (monthStart != "-")
+                put(comsys, "kihon", "月初日付", monthStart);
+            put(comsys, "kihon", "和西暦表示", "1");
+            put(comsys, "kihon", "サーバー名", "  lockhost ");
+            put(comsys, "kihon", "先付け日付", "10");
+        }
+        ScriptedPrompt noBoxes;
+        Value syokai_flg;
+        run_startup(syokai_flg);
+        QCOMPARE(shared().month_start_day, expectedMonthStart);
+        QCOMPARE(receptionFiles(t.root()), expectedFiles);
+        QCOMPARE(shared().server_name, QStringLiteral("lockhost"));
+        QCOMPARE(shared().era_display, 1);
+        QCOMPARE(shared().net_info_flag, 1);
+        QCOMPARE(shared().forward_days.toNumber(), 10.0);
+        Db losys = t.losys();
+        QCOMPARE(settings(losys, "losystem").size(), usage == "-" ? 3 : 4); // nothing written back
+    }
+
+    void dataVersion_data()
+    {
+        QTest::addColumn<QString>("stored"); // "-" : key missing
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("missing") << "-" << QStringList{"korundelバージョン=2006041301"};
+        QTest::newRow("current") << "2006041301" << QStringList{"korundelバージョン=2006041301"};
+        QTest::newRow("same number") << " 2006041301.0" << QStringList{"korundelバージョン= 2006041301.0"};
+        QTest::newRow("older") << "2005010101" << QStringList{"korundelバージョン=2006041301"};
+    }
+    void dataVersion()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, after);
+        FixtureTree t;
+        shared().server_root = t.root();
+        shared().local_root = t.root();
+        if (stored != "-") {
+            Db syudata = t.syudata();
+            put(syudata, "syu_kihon", "korundelバージョン", stored);
+        }
+        db追加_テーブル();
+        Db syudata = t.syudata();
+        QCOMPARE(settings(syudata, "syu_kihon"), after);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, settings_db()); // the sequence is closed
+    }
+
+    void failuresNameTheFile_data()
+    {
+        QTest::addColumn<QString>("broken"); // what the fixture lacks
+        QTest::addColumn<QString>("file");   // relative to the root
+        QTest::newRow("losys.mdb") << "losys" << "ridavi700/data/system/losys.mdb";
+        QTest::newRow("comsys.mdb") << "comsys" << "comdata/mst/comsys.mdb";
+        QTest::newRow("era table") << "waseihen" << "comdata/mst/comsys.mdb";
+        QTest::newRow("allsystem.mdb") << "allsystem" << "comdata/mst/allsystem.mdb";
+    }
+    void failuresNameTheFile()
+    {
+        QFETCH(QString, broken);
+        QFETCH(QString, file);
+        FixtureTree t;
+        if (broken == "waseihen")
+            t.comsys().execScript(QStringLiteral(R"(DROP TABLE "waseihen")"));
+        else if (broken == "losys")
+            QVERIFY(QFile::remove(tree::losysDb(t.root())));
+        else if (broken == "comsys")
+            QVERIFY(QFile::remove(tree::comsysDb(t.root())));
+        else
+            QVERIFY(QFile::remove(tree::allsystemDb(t.root())));
+        ScriptedPrompt noBoxes;
+        Value syokai_flg;
+        try {
+            run_startup(syokai_flg);
+            QFAIL("the start-up went on");
+        } catch (const StartupFailure& e) {
+            QCOMPARE(e.file(), tree::under(t.root(), file));
+            QVERIFY(!e.message().isEmpty());
+            QVERIFY(!e.message().contains(QString::fromUtf8(FixtureTree::key())));
+        }
+        QVERIFY(syokai_flg.isEmpty());
+        QCOMPARE(receptionFiles(t.root()), 0);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, settings_db()); // no sequence left open
+        if (broken != "allsystem")
+            QCOMPARE(t.allsystem().scalar(QStringLiteral(R"(SELECT count(*) FROM "allsystem")")).toNumber(), 0.0);
+    }
+
+    void networkRootAsksForTheMainPc()
+    {
+        FixtureTree t;
+        const QString networkRoot = QStringLiteral("/") + t.root(); // "//..." : a network path
+        {
+            Db losys = t.losys();
+            put(losys, "losystem", "サーバーＰＣ", networkRoot);
+            put(losys, "losystem", "winユーザー名", " stored ");
+            put(losys, "losystem", "winパスワード", "pw");
+        }
+        FakeShare share;
+        setShareConnection(&share);
+        share.answers = {false, true};
+        {
+            ScriptedPrompt p;
+            p.expectOkCancel(QStringLiteral("メインＰＣを起動してください。"), false)
+                .expectInput(QStringLiteral("windowsアカウント"), QStringLiteral("hanako"))
+                .expectInputMasked(QStringLiteral("Windowsパスワードト"), QStringLiteral("typed-secret"));
+            Value syokai_flg;
+            QCOMPARE(run_startup(syokai_flg), StartupNext::FirstStart);
+        }
+        QCOMPARE(share.attempts, (QStringList{networkRoot + "|stored|pw", networkRoot + "|hanako|typed-secret"}));
+        Db losys = t.losys();
+        const QString stored = settings(losys, "losystem").join(u'\n');
+        QVERIFY(!stored.contains(QStringLiteral("hanako")) && !stored.contains(QStringLiteral("typed-secret")));
+
+        // OK in the dialog: nothing further runs.
+        shared() = SharedState();
+        share.answers = {false};
+        {
+            ScriptedPrompt p;
+            p.expectOkCancel(QStringLiteral("メインＰＣを起動してください。"), true);
+            Value syokai_flg;
+            QCOMPARE(run_startup(syokai_flg), StartupNext::Stop);
+        }
+        QVERIFY(shared().era_name[0].isEmpty());
+        setShareConnection(nullptr);
+    }
+
+    void oldNewsGoesBelowTheDefaultRoot()
+    {
+        FixtureTree t;
+        FixtureTree other(false);
+        qputenv("VELMORA_WQ_ROOT", QFile::encodeName(t.root()));
+        qputenv("VELMORA_WQ_CONFIG", QFile::encodeName(t.configPath()));
+        const QString news = tree::programDir(t.root()) + QStringLiteral("/data/trn/info/intinfsyu.dat");
+        QFile f(news);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("01news\n");
+        f.close();
+        {
+            Db losys = t.losys();
+            put(losys, "losystem", "ローカルＰＣ", other.root());
+        }
+        ScriptedPrompt noBoxes;
+        Value syokai_flg;
+        run_startup(syokai_flg);
+        QCOMPARE(shared().local_root, other.root());
+        QVERIFY(!QFileInfo::exists(news));
+    }
+
     void eraArrays_data()
     {
         QTest::addColumn<int>("rows");
