@@ -35,25 +35,16 @@ QString digitsOf(int y, int m, int d)
         .arg(d, 2, 10, QLatin1Char('0'));
 }
 
-// A western slash date as yyyymmdd; "" when it is no calendar date.
-QString westernDigits(const QString& text)
-{
-    const auto p = slashParts(text);
-    if (!p || !QDate((*p)[0], (*p)[1], (*p)[2]).isValid())
-        return QString();
-    return digitsOf((*p)[0], (*p)[1], (*p)[2]);
-}
-
-// The date's text as digits: a slash date is read as a date first; nothing
-// when it is no calendar date.
+// The date's text as digits: a slash date is read as a western date first;
+// nothing when it is no calendar date.
 std::optional<QString> dateDigits(const QString& text)
 {
     if (!text.contains(u'/'))
         return text;
-    const QString d = westernDigits(text);
-    if (d.isEmpty())
+    const auto p = slashParts(text);
+    if (!p || !QDate((*p)[0], (*p)[1], (*p)[2]).isValid())
         return std::nullopt;
-    return d;
+    return digitsOf((*p)[0], (*p)[1], (*p)[2]);
 }
 
 QString numberOf(const QString& digits)
@@ -61,22 +52,29 @@ QString numberOf(const QString& digits)
     return numberText(leadingNumber(digits));
 }
 
-struct EraDate {
-    int era;
-    QString digits; // the date less the era's years: 20050401 -> "170401"
+struct ShownDate {
+    int era;        // -1 for western years
+    QString digits; // yyyymmdd, in era years less the era's years (170401)
 };
 
-// The date in the era that contains it; nothing when no era does.
-std::optional<EraDate> inEra(const QString& dateDigits)
+// A date to show in mode 0 or 1; nothing for another mode, a slash text that
+// is no calendar date, or (mode 1) a date that no era contains.
+std::optional<ShownDate> toShow(const QString& text, const Value& mode)
 {
-    const double date = leadingNumber(dateDigits);
+    const auto t = dateDigits(text);
+    const double m = mode.toNumber();
+    if (!t || (m != 0 && m != 1))
+        return std::nullopt;
+    if (m == 0)
+        return ShownDate{-1, *t};
+    const double date = leadingNumber(*t);
     const int era = era_of(date);
     if (era < 0)
         return std::nullopt;
     const QString s = numberText(date - shared().era_offset[era].toNumber() * 10000);
     if (s.size() < 5)
         return std::nullopt;
-    return EraDate{era, s};
+    return ShownDate{era, s};
 }
 
 } // namespace
@@ -131,18 +129,12 @@ Value format_date_short(const Value& date, const Value& mode)
     const QString text = date.toText();
     if (text.isEmpty() || text == QLatin1String("0"))
         return Value(QString());
-    const auto t = dateDigits(text);
-    if (!t)
+    const auto d = toShow(text, mode);
+    if (!d)
         return Value();
-    const double m = mode.toNumber();
-    if (m == 0)
-        return Value(t->left(4) + u'/' + numberOf(t->mid(4, 2)) + u'/' + numberOf(t->mid(6, 2)));
-    if (m != 1)
-        return Value();
-    const auto e = inEra(*t);
-    if (!e)
-        return Value();
-    const QString& s = e->digits;
+    const QString& s = d->digits;
+    if (d->era < 0)
+        return Value(s.left(4) + u'/' + numberOf(s.mid(4, 2)) + u'/' + numberOf(s.mid(6, 2)));
     const qsizetype n = s.size();
     return Value(s.left(n - 4) + u'/' + numberOf(s.mid(n - 4, 2)) + u'/' + s.right(2));
 }
@@ -152,21 +144,15 @@ Value format_date_long(const Value& date, const Value& mode)
     const QString text = date.toText();
     if (text.isEmpty())
         return Value();
-    const auto t = dateDigits(text);
-    if (!t)
+    const auto d = toShow(text, mode);
+    if (!d)
         return Value();
-    const double m = mode.toNumber();
-    if (m == 0)
-        return Value(t->left(4) + QStringLiteral("年 ") + numberOf(t->mid(4, 2)) + QStringLiteral("月 ")
-                     + numberOf(t->mid(6, 2)) + QStringLiteral("日"));
-    if (m != 1)
-        return Value();
-    const auto e = inEra(*t);
-    if (!e)
-        return Value();
-    const QString& s = e->digits;
+    const QString& s = d->digits;
     const qsizetype n = s.size();
-    return Value(shared().era_name[e->era].toText() + u' ' + numberOf(s.left(n - 4)) + QStringLiteral("年 ")
+    if (d->era < 0)
+        return Value(s.left(4) + QStringLiteral("年 ") + numberOf(s.mid(4, 2)) + QStringLiteral("月 ")
+                     + numberOf(s.mid(6, 2)) + QStringLiteral("日"));
+    return Value(shared().era_name[d->era].toText() + u' ' + numberOf(s.left(n - 4)) + QStringLiteral("年 ")
                  + numberOf(s.mid(n - 4, 2)) + QStringLiteral("月 ") + numberOf(s.right(2)) + QStringLiteral("日"));
 }
 

@@ -41,6 +41,7 @@ struct SharedState {
     QString master_search_result;
     std::array<QString, 8> lookup_result; // [1]..[7]; [0] unused
     int chosen_report_no = 0;
+    Value last_completed_date; // yyyymmdd; only complete_date_input uses it
 };
 
 SharedState& shared();

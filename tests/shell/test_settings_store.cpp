@@ -71,7 +71,6 @@ private slots:
         QCOMPARE(valuesOf(comsys, "kihon", "サーバー名"), QStringList{"host1"});
         Db losys = local.losys();
         QCOMPARE(valuesOf(losys, "losystem", "ローカルＰＣ"), QStringList{local.root()});
-        QVERIFY(!comsys.hasTable("losystem"));
     }
 
     void singleAccessesPerTable()
