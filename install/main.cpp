@@ -1,16 +1,23 @@
 // wq-install: lays out a fresh installation tree under the default root.
+#include "install/help_pages.h"
 #include "install/layout.h"
+#include "install/pictures.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
+#include "platform/fonts.h"
 #include "platform/paths.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The button pictures are drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    installFontSubstitutes();
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
@@ -31,6 +38,10 @@ int main(int argc, char** argv)
         const install::Report r = install::layOutTree(root, d.databasePassword);
         for (const QString& c : r.created)
             out << "created " << c << "\n";
+        for (const QString& p : install::drawButtonPictures(root))
+            out << "drew " << p << "\n";
+        install::installHelpPages(root);
+        out << "help pages: " << tree::helpDir(root) << "\n";
         for (const QString& p : install::copyPrograms(root, QCoreApplication::applicationDirPath()))
             out << "installed " << p << "\n";
         out << "installation tree: " << root << "\n";

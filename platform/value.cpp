@@ -115,3 +115,14 @@ Value Value::fromVariant(const QVariant& v)
         return Value(v.toString());
     }
 }
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}

@@ -46,3 +46,7 @@ double leadingNumber(const QString& text);
 
 // The shortest decimal text of a number (12.0 -> "12", 0.5 -> "0.5").
 QString numberText(double n);
+
+// The text without the half-width blanks at either end; full-width blanks
+// and other white space stay.
+QString trimBlanks(const QString& text);

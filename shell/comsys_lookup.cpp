@@ -10,18 +10,6 @@
 
 namespace {
 
-// Removes blanks (not other white space) at both ends.
-QString trimBlanks(const QString& s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s.at(from) == u' ')
-        ++from;
-    while (to > from && s.at(to - 1) == u' ')
-        --to;
-    return s.mid(from, to - from);
-}
-
 // The table's own name, matched as the database matches names.
 QString tableNamed(Db& db, const QString& name)
 {

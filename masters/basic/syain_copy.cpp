@@ -8,18 +8,7 @@ Value fieldValue(const ColumnInfo& field, const QString& text)
 {
     if (field.isNumeric())
         return Value(leadingNumber(text));
-    return Value(trimSpaces(text));
-}
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    return Value(trimBlanks(text));
 }
 
 QStringList missingFields(Db& db, const QString& table, const QStringList& names)

@@ -20,9 +20,6 @@ using FieldTexts = std::vector<std::pair<QString, QString>>; // field name, valu
 // without half-width spaces at either end.
 Value fieldValue(const ColumnInfo& field, const QString& text);
 
-// The text without leading and trailing half-width spaces.
-QString trimSpaces(const QString& text);
-
 // Names among `names` that the table lacks.
 QStringList missingFields(Db& db, const QString& table, const QStringList& names);
 

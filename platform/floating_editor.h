@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class FlexGrid;
+class QLineEdit;
+
+// The cell editor of a master screen's grid: one borderless text box laid
+// over the current cell of an editable column. What is typed goes into the
+// cell at once (without blanks at either end), a changed row gets "1" in its
+// hidden flag column, a name typed into the last row adds an empty row after
+// it, and a flagged row is stored when the editor leaves it (Enter, Down or
+// Up to the next or previous row, or the focus going elsewhere). The screen
+// supplies its columns and the routine that stores one row.
+class FloatingEditor : public QObject {
+    Q_OBJECT
+public:
+    struct Columns {
+        QList<int> editable; // the columns the editor is laid over
+        int flag = -1;       // the hidden change flag: "1" while unstored
+    };
+    // Stores one grid row (giving a new row its key as well); false when it
+    // could not, which leaves the row flagged.
+    using StoreRow = std::function<bool(int row)>;
+
+    // The editor is made as a sibling of the grid, named "atai", 1365 x 270
+    // twips, with the focus colour as its background.
+    FloatingEditor(FlexGrid* grid, Columns columns, StoreRow store);
+
+    QLineEdit* editor() const { return editor_; }
+    // The cell under the editor.
+    int editRow() const { return editRow_; }
+    int editCol() const { return editCol_; }
+
+    // For the screen's activation: the first data row's first editable cell
+    // becomes current and the editor takes the focus out of sight, so that
+    // typing edits that row until a cell is clicked.
+    void activate();
+    // Lays the editor over the grid's current cell, scrolling it into view;
+    // nothing happens outside the editable columns.
+    void place();
+    // Stores row when it is flagged and clears the flag once it is stored.
+    bool storeRow(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void beginTurn();
+    void endTurn();
+    void edited(const QString& text);
+    void follow();
+    void moveTo(int row);
+
+    FlexGrid* grid_;
+    QLineEdit* editor_;
+    Columns columns_;
+    StoreRow store_;
+    int editRow_ = 0;
+    int editCol_ = 0;
+    bool turn_ = false; // the editor has the focus as far as the screen knows
+};

@@ -1,0 +1,12 @@
+#include "platform/fonts.h"
+
+#include <QFont>
+
+void installFontSubstitutes()
+{
+    const QString sans = QStringLiteral("Noto Sans CJK JP");
+    const QString serif = QStringLiteral("Noto Serif CJK JP");
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), sans);
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), sans);
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), serif);
+}

@@ -1,0 +1,180 @@
+#include "shell/csv_export.h"
+
+#include "platform/prompt.h"
+#include "shell/settings_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace {
+
+const char* const kSettingsTable = "losystem";
+
+SaveDialog& injectedDialog()
+{
+    static SaveDialog dialog;
+    return dialog;
+}
+
+QString qtSaveDialog(QWidget* owner, const SaveRequest& r)
+{
+    QFileDialog d(owner, r.title, r.initialFolder, r.filter);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setDefaultSuffix(r.defaultExtension);
+    d.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without a question
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().constFirst();
+}
+
+void repaint()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+QString csv_folder_key(const QString& reportNo)
+{
+    return (QStringLiteral("H_ph_exp_") + reportNo).leftJustified(30, QLatin1Char(' '), true).trimmed();
+}
+
+QString csv_line(const QStringList& texts, const std::vector<int>& widths)
+{
+    QString line;
+    for (int c = 0; c < texts.size() && c < static_cast<int>(widths.size()); ++c) {
+        if (widths[c] <= 0)
+            continue;
+        if (c > 0)
+            line += QLatin1Char(',');
+        line += QString(texts[c]).remove(QLatin1Char(','));
+    }
+    return line;
+}
+
+QByteArray to_cp932(const QString& text)
+{
+    // Characters that JIS and the Windows code page place differently: write
+    // them as the Windows code page has them.
+    static const char16_t kFold[][2] = {
+        {0x301C, 0xFF5E}, {0x2016, 0x2225}, {0x2212, 0xFF0D}, {0x2014, 0x2015}, {0x00A2, 0xFFE0},
+        {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x00A5, u'\\'}, {0x203E, u'~'},
+    };
+    QString s = text;
+    for (const auto& f : kFold)
+        s.replace(QChar(f[0]), QChar(f[1]));
+
+    QStringEncoder enc("Shift_JIS");
+    QByteArray out = enc.encode(s);
+    // The converter substitutes FC FC for what the code page lacks; write "?".
+    QByteArray result;
+    result.reserve(out.size());
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        if (lead && i + 1 < out.size()) {
+            if (b == 0xFC && static_cast<unsigned char>(out[i + 1]) == 0xFC)
+                result += '?';
+            else
+                result += out.mid(i, 2);
+            ++i;
+        } else {
+            result += out[i];
+        }
+    }
+    return result;
+}
+
+bool write_report_csv(const ReportView& view, const QString& path)
+{
+    // Unbuffered, so that a short write (a full disk) is seen at once.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const auto writeLine = [&file](const QString& line) {
+        const QByteArray bytes = to_cp932(line) + "\r\n";
+        return file.write(bytes) == bytes.size();
+    };
+    const int rows = view.rowCount();
+    const int cols = view.colCount();
+    std::vector<int> widths(cols);
+    for (int c = 0; c < cols; ++c)
+        widths[c] = view.colWidth(c);
+    for (int r = 0; r < rows; ++r) {
+        if (r == 0)
+            for (int i = 0; i < 5; ++i)
+                if (!writeLine(view.heading(i)))
+                    return false;
+        QStringList texts;
+        for (int c = 0; c < cols; ++c)
+            texts << (widths[c] > 0 ? view.cellText(r, c) : QString());
+        if (!writeLine(csv_line(texts, widths)))
+            return false;
+    }
+    return file.commit();
+}
+
+void set_save_dialog(SaveDialog dialog)
+{
+    injectedDialog() = std::move(dialog);
+}
+
+bool show_save_dialog(QWidget* owner, SaveRequest& r)
+{
+    if (r.defaultExtension.startsWith(QLatin1Char('.')))
+        r.defaultExtension.remove(0, 1);
+    if (r.title.isEmpty())
+        r.title = QStringLiteral("ﾌｧｲﾙを開く");
+    const QString chosen = injectedDialog() ? injectedDialog()(owner, r) : qtSaveDialog(owner, r);
+    r.chosenPath = chosen.isEmpty() ? QString() : QDir::cleanPath(chosen);
+    r.chosenFolder.clear();
+    r.fileName.clear();
+    if (r.chosenPath.isEmpty())
+        return false;
+    const QFileInfo fi(r.chosenPath);
+    r.fileName = fi.fileName();
+    r.chosenFolder = fi.absolutePath();
+    if (!r.chosenFolder.endsWith(QLatin1Char('/')))
+        r.chosenFolder += QLatin1Char('/');
+    return true;
+}
+
+QString choose_csv_path(const QString& reportNo, QWidget* owner)
+{
+    const QString key = csv_folder_key(reportNo);
+    QString folder = read_setting(QString::fromLatin1(kSettingsTable), key, 0);
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+
+    SaveRequest r;
+    r.defaultExtension = QStringLiteral("csv");
+    r.title = QStringLiteral("ファイルを選択して下さい。");
+    r.filter = QStringLiteral("CSV(*.csv)");
+    // The folder of the last export, else the home folder.
+    r.initialFolder = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    if (!show_save_dialog(owner, r))
+        return {};
+    write_setting(QString::fromLatin1(kSettingsTable), key, r.chosenFolder, 0);
+    return r.chosenFolder + r.fileName;
+}
+
+void export_report_csv(ReportView& view)
+{
+    const QString path = choose_csv_path(view.reportNumber(), view.dialogOwner());
+    if (path.isEmpty())
+        return;
+    view.setStatus(QStringLiteral("出力開始"));
+    repaint();
+    if (!write_report_csv(view, path)) {
+        prompt().tell(QStringLiteral("このファイルは使用中です。一度閉じてから再度データー出力をしてください"),
+                      QStringLiteral("書き込みエラー"));
+        return;
+    }
+    view.setStatus(QStringLiteral("出力終了"));
+    repaint();
+}
