@@ -4,6 +4,7 @@
 #include "platform/deployment.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
+#include "shell/info_window.h"
 #include "shell/reception_files.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
@@ -229,8 +230,8 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
     if (settingsRead)
         settingsRead();
 
-    // Yesterday's news: always below the default root.
-    QFile::remove(tree::programDir(defaultRoot) + QStringLiteral("/data/trn/info/intinfsyu.dat"));
+    // The information window fetches the news anew.
+    QFile::remove(info::newsFilePath());
     return true;
 }
 
