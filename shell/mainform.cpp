@@ -74,7 +74,7 @@ mainform::mainform(QWidget* parent)
         const char* text; // shown when the picture is missing
     };
     static const Menu menu[] = {{"top_ent.BMP", "出勤入力"},
-                                {"top_syu.BMP", "集計表"},
+                                {"top_syu.BMP", "集計・帳票"},
                                 {"top_mst.BMP", "マスター"},
                                 {"top_help.BMP", "ヘルプ"},
                                 {"top_end.BMP", "終了"}};
