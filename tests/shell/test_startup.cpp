@@ -1,3 +1,4 @@
+#include "install/schema.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "shell/reception_files.h"
@@ -62,6 +63,17 @@ QStringList settings(Db& db, const QString& table)
     return out;
 }
 
+// Every reception database but the one of missingChannel, as copies of one
+// made here (quicker than making each).
+void seedReceptionFiles(const QString& root, int missingChannel)
+{
+    const QString model = tree::receptionDb(root, 1);
+    QVERIFY(createDatabaseFile(model, FixtureTree::key(), schema::createReceptionTable));
+    for (int channel = 2; channel <= kReceptionChannels; ++channel)
+        QVERIFY(QFile::copy(model, tree::receptionDb(root, channel)));
+    QVERIFY(QFile::remove(tree::receptionDb(root, missingChannel)));
+}
+
 int receptionFiles(const QString& root)
 {
     return QDir(tree::receptionDir(root)).entryList({QStringLiteral("hanjyusin*.mdb")}, QDir::Files).size();
@@ -121,22 +133,23 @@ private slots:
         QTest::addColumn<QString>("monthStart");   // "-" : key missing
         QTest::addColumn<QString>("usage");
         QTest::addColumn<int>("expectedMonthStart");
-        QTest::addColumn<int>("expectedFiles");
-        QTest::newRow("15, stand-alone") << "15" << "0" << 15 << kReceptionChannels;
-        QTest::newRow("31, networked 1") << "31" << "1" << 31 << kReceptionChannels;
-        QTest::newRow("0, usage missing") << "0" << "-" << 1 << kReceptionChannels;
-        QTest::newRow("32, terminal") << "32" << "2" << 1 << 0;
-        QTest::newRow("not a number") << "abc" << "2" << 1 << 0;
-        QTest::newRow("missing") << "-" << " 2 " << 1 << 0;
-        QTest::newRow("leading number") << "21日" << "0" << 21 << kReceptionChannels;
+        QTest::addColumn<bool>("receptionStep"); // the missing reception database is made
+        QTest::newRow("15, stand-alone") << "15" << "0" << 15 << true;
+        QTest::newRow("31, networked 1") << "31" << "1" << 31 << true;
+        QTest::newRow("0, usage missing") << "0" << "-" << 1 << true;
+        QTest::newRow("32, terminal") << "32" << "2" << 1 << false;
+        QTest::newRow("not a number") << "abc" << "2" << 1 << false;
+        QTest::newRow("missing") << "-" << " 2 " << 1 << false;
+        QTest::newRow("leading number") << "21日" << "0" << 21 << true;
     }
     void storedSettings()
     {
         QFETCH(QString, monthStart);
         QFETCH(QString, usage);
         QFETCH(int, expectedMonthStart);
-        QFETCH(int, expectedFiles);
+        QFETCH(bool, receptionStep);
         FixtureTree t;
+        seedReceptionFiles(t.root(), 9);
         {
             Db losys = t.losys();
             put(losys, "losystem", "サーバーＰＣ", t.root());
@@ -155,7 +168,7 @@ private slots:
         Value syokai_flg;
         run_startup(syokai_flg);
         QCOMPARE(shared().month_start_day, expectedMonthStart);
-        QCOMPARE(receptionFiles(t.root()), expectedFiles);
+        QCOMPARE(receptionFiles(t.root()), receptionStep ? kReceptionChannels : kReceptionChannels - 1);
         QCOMPARE(shared().server_name, QStringLiteral("lockhost"));
         QCOMPARE(shared().era_display, 1);
         QCOMPARE(shared().net_info_flag, 1);
@@ -238,6 +251,7 @@ private slots:
             put(losys, "losystem", "サーバーＰＣ", networkRoot);
             put(losys, "losystem", "winユーザー名", " stored ");
             put(losys, "losystem", "winパスワード", "pw");
+            put(losys, "losystem", "使用区分", "2"); // no reception databases: quicker
         }
         FakeShare share;
         setShareConnection(&share);
@@ -282,6 +296,7 @@ private slots:
         {
             Db losys = t.losys();
             put(losys, "losystem", "ローカルＰＣ", other.root());
+            put(losys, "losystem", "使用区分", "2");
         }
         ScriptedPrompt noBoxes;
         Value syokai_flg;
