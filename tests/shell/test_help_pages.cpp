@@ -1,27 +1,16 @@
 #include "platform/paths.h"
 #include "shell/help_pages.h"
 #include "shell/shared_state.h"
+#include "tests/support/browser_stub.h"
 
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
-// Stands in for the desktop's browser.
-class Browser : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class TestHelpPages : public QObject {
     Q_OBJECT
-    Browser browser;
+    BrowserStub browser;
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open"); }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init() { browser.opened.clear(); }
 
     void pageTable_data()

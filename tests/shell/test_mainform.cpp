@@ -3,9 +3,9 @@
 #include "shell/lock_client.h"
 #include "shell/mainform.h"
 #include "shell/shared_state.h"
+#include "tests/support/browser_stub.h"
 #include "tests/support/scripted_prompt.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,19 +20,10 @@ const QStringList kChildForms = {"ent_ridavi", "syu_00",    "syu_01",     "info"
 
 } // namespace
 
-// Stands in for the desktop's browser.
-class Browser : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class TestMainform : public QObject {
     Q_OBJECT
     QTemporaryDir localRoot; // no pictures: the menu shows its texts
-    Browser browser;
+    BrowserStub browser;
     int backups = 0;
     QPointer<mainform> w;
 
@@ -53,10 +44,8 @@ private slots:
     {
         for (const QString& name : kChildForms)
             screens().registerForm(name, [] { return new QWidget; });
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
         mainform::setExitBackup([this] { ++backups; });
     }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
     void init()
     {
