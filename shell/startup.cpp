@@ -65,21 +65,13 @@ int wholeNumber(const QString& text)
     return static_cast<int>(Value(text).toInteger());
 }
 
-// A database error of a start-up step, in words for the user.
-StartupFailure failureOf(const DbError& e)
-{
-    if (!QFileInfo::exists(e.file()))
-        return StartupFailure(e.file(), QStringLiteral("ファイルが見つかりません。"));
-    return StartupFailure(e.file(), QStringLiteral("ファイルを開けないか、読み書きできません（%1）。").arg(e.message()));
-}
-
 } // namespace
 
-StartupFailure::StartupFailure(const QString& file, const QString& message)
-    : std::runtime_error((file + QStringLiteral(": ") + message).toStdString())
-    , file_(file)
-    , message_(message)
+QString startup_failure_text(const DbError& e)
 {
+    if (!QFileInfo::exists(e.file()))
+        return QStringLiteral("ファイルが見つかりません。");
+    return QStringLiteral("ファイルを開けないか、読み書きできません（%1）。").arg(e.message());
 }
 
 ShareConnection& shareConnection()
@@ -115,7 +107,7 @@ bool connect_server_share(const QString& root, QString user, QString password)
 void load_era_arrays(Db& comsys)
 {
     if (!comsys.hasTable(QStringLiteral("waseihen")))
-        throw StartupFailure(comsys.path(), QStringLiteral("和暦の表（waseihen）がありません。"));
+        throw DbError(comsys.path(), QStringLiteral("no table waseihen"));
     SharedState& s = shared();
     for (int i = 0; i < 6; ++i) {
         s.era_start[i] = Value();
@@ -250,16 +242,12 @@ void db追加_テーブル()
 
 StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settingsRead)
 {
-    try {
-        if (!起動時データー設定取得(settingsRead))
-            return StartupNext::Stop;
-        if (初期セットアップ())
-            syokai_flg = Value(1);
-        db追加_テーブル();
-        if (shared().server_mode != 2)
-            create_reception_files();
-    } catch (const DbError& e) {
-        throw failureOf(e);
-    }
+    if (!起動時データー設定取得(settingsRead))
+        return StartupNext::Stop;
+    if (初期セットアップ())
+        syokai_flg = Value(1);
+    db追加_テーブル();
+    if (shared().server_mode != 2)
+        create_reception_files();
     return syokai_flg.toNumber() == 1 ? StartupNext::FirstStart : StartupNext::Main;
 }

@@ -5,22 +5,9 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 class Db;
-
-// A start-up step that cannot go on: names the file and says why, in words
-// for the user (never the key).
-class StartupFailure : public std::runtime_error {
-public:
-    StartupFailure(const QString& file, const QString& message);
-    const QString& file() const { return file_; }
-    const QString& message() const { return message_; }
-
-private:
-    QString file_;
-    QString message_;
-};
+class DbError;
 
 // What follows the start-up.
 enum class StartupNext {
@@ -33,7 +20,7 @@ enum class StartupNext {
 // share connection, era arrays, registry row, data version, reception
 // databases. settingsRead runs once the settings are read (the window shows
 // its picture then). syokai_flg becomes 1 when the registry row was added.
-// Each database file is opened once. Throws StartupFailure.
+// Each database file is opened once. Throws DbError naming the file.
 StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settingsRead = {});
 
 // The settings of the start-up: constants, the losystem and kihon sequences
@@ -43,6 +30,9 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
 
 // Brings korundelバージョン of syu_kihon to data_version.
 void db追加_テーブル();
+
+// A start-up failure in words for the user (the file is named apart).
+QString startup_failure_text(const DbError& e);
 
 // Reaches a server root that lies on the network. On Linux the system mounts
 // network shares; connect() says whether the root can be reached. The account
@@ -67,7 +57,7 @@ bool is_network_root(const QString& root);
 bool connect_server_share(const QString& root, QString user, QString password);
 
 // The era arrays from waseihen, element 0 the table's last row, at most six.
-// Throws StartupFailure when the table is missing.
+// Throws DbError when the table is missing.
 void load_era_arrays(Db& comsys);
 
 // Path of this program's reception import, registered in allsystem: always

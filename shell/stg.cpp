@@ -1,5 +1,6 @@
 #include "shell/stg.h"
 
+#include "platform/db.h"
 #include "platform/prompt.h"
 #include "platform/screen_registry.h"
 #include "platform/twips.h"
@@ -104,10 +105,10 @@ void stg::Form_Activate()
             Label1->raise();
             QCoreApplication::processEvents();
         });
-    } catch (const StartupFailure& f) {
-        report(f.file() + QStringLiteral(": ") + f.message());
-        prompt().tell(f.message() + QStringLiteral("\n\n") + f.file(), QStringLiteral("起動エラー"),
-                      Prompt::Icon::Critical);
+    } catch (const DbError& e) {
+        const QString text = startup_failure_text(e);
+        report(e.file() + QStringLiteral(": ") + text);
+        prompt().tell(text + QStringLiteral("\n\n") + e.file(), QStringLiteral("起動エラー"), Prompt::Icon::Critical);
         emit failed(1);
         return;
     }

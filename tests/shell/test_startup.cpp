@@ -230,10 +230,11 @@ private slots:
         try {
             run_startup(syokai_flg);
             QFAIL("the start-up went on");
-        } catch (const StartupFailure& e) {
+        } catch (const DbError& e) {
             QCOMPARE(e.file(), tree::under(t.root(), file));
-            QVERIFY(!e.message().isEmpty());
-            QVERIFY(!e.message().contains(QString::fromUtf8(FixtureTree::key())));
+            const QString text = startup_failure_text(e);
+            QCOMPARE(text.startsWith(QStringLiteral("ファイルが見つかりません")), broken != "waseihen");
+            QVERIFY(!text.contains(QString::fromUtf8(FixtureTree::key())));
         }
         QVERIFY(syokai_flg.isEmpty());
         QCOMPARE(receptionFiles(t.root()), 0);
@@ -356,7 +357,7 @@ private slots:
         try {
             load_era_arrays(comsys);
             QFAIL("no failure without the era table");
-        } catch (const StartupFailure& e) {
+        } catch (const DbError& e) {
             QCOMPARE(e.file(), comsys.path());
             QVERIFY(e.message().contains(QStringLiteral("waseihen")));
         }
