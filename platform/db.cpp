@@ -4,9 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <sys/stat.h>
+#include <QRandomGenerator>
 
 #include <utility>
 
@@ -296,29 +294,32 @@ bool createDatabaseFile(const QString& path, const QByteArray& key, const std::f
     if (QFileInfo::exists(path))
         return false;
     const QFileInfo target(path);
-    // A unique side file: two PCs may create the same database at once.
-    QTemporaryFile side(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!side.open())
-        throw DbError(path, QStringLiteral("cannot create a file in the folder: ") + side.errorString());
-    side.close();
-    // The side file is private; the database gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(QFile::encodeName(side.fileName()).constData(), 0666 & ~mask) != 0)
-        throw DbError(path, QStringLiteral("cannot set the file mode"));
+    // A side file of its own: two PCs may create the same database at once.
+    const QString side = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+        + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    struct Leftover {
+        QString file;
+        ~Leftover()
+        {
+            if (!file.isEmpty()) {
+                QFile::remove(file);
+                QFile::remove(file + QStringLiteral("-journal"));
+            }
+        }
+    } leftover{side};
     {
-        Db db(side.fileName(), key);
+        Db db(side, key, Db::Open::CreateIfMissing);
         Tx tx(db);
         tables(db);
         tx.commit();
     }
     // rename() never replaces an existing file.
-    if (!QFile::rename(side.fileName(), path)) {
+    if (!QFile::rename(side, path)) {
         if (QFileInfo::exists(path))
             return false;
         throw DbError(path, QStringLiteral("cannot move the new database into place"));
     }
-    side.setAutoRemove(false);
+    leftover.file.clear();
     return true;
 }
 

@@ -100,7 +100,6 @@ void stg::Form_Activate()
     StartupNext next;
     try {
         next = run_startup(syokai_flg, [this] {
-            Label1->setText(QStringLiteral("Ver.") + shared().edition_version);
             Image1->show();
             Label1->raise();
             QCoreApplication::processEvents();
