@@ -106,3 +106,10 @@ void write_setting(const QString& table, const QString& key, const QString& valu
         tx.commit();
     });
 }
+
+Db& settings_db()
+{
+    if (!conn().db)
+        throw std::logic_error("settings store: no sequence is open");
+    return *conn().db;
+}

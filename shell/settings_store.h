@@ -20,3 +20,9 @@ QString read_setting(const QString& table, const QString& key, int mode);
 // Stores the value under the key (the first such row), adding a row when the
 // key is missing. An empty table or key writes nothing.
 void write_setting(const QString& table, const QString& key, const QString& value, int mode);
+
+// The database of the open sequence, for a caller that reads another table
+// of the same file without opening it again. Throws std::logic_error when
+// no sequence is open.
+class Db;
+Db& settings_db();

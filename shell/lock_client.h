@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+
+class QTcpSocket;
+
+// Client of the outside lock server. An attendance save in the networked
+// usage kinds runs between acquire_server_lock() and release_server_lock();
+// shared().lock_state tells where the exchange stands and
+// shared().server_result how the last call ended (0 done, 1 timed out).
+//
+// Wire: our address followed by "##", then "st", "so" (lock held), "en",
+// "eo"; the server answers "stok", "st-1", "so-1", "en-1", "eo-1", and
+// "your" to start over with "st".
+class LockClient : public QObject {
+    Q_OBJECT
+public:
+    static LockClient& instance();
+
+    void acquire(std::chrono::milliseconds limit);
+    void release(std::chrono::milliseconds limit);
+
+    // The lock mark of the main window's win_flg: "●" while the lock is being
+    // taken, "◎" after the attempt, "○" while it is given back, "" after.
+    const QString& mark() const { return mark_; }
+
+signals:
+    void markChanged(const QString& mark);
+
+private:
+    explicit LockClient(QObject* parent);
+    void setMark(const QString& mark);
+    void setState(int state);
+    void lock_connect();
+    void lock_send_state();
+    void lock_on_connect();
+    void lock_on_data();
+
+    QTcpSocket* socket_;
+    QByteArray received_; // a token may come in pieces
+    bool abandoned_ = false; // the acquisition gave up: a late grant goes back at once
+    QString mark_;
+};
+
+void acquire_server_lock(std::chrono::milliseconds limit = std::chrono::seconds(10));
+void release_server_lock(std::chrono::milliseconds limit = std::chrono::seconds(10));
