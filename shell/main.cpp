@@ -1,4 +1,5 @@
 // ridavi: the attendance program.
+#include "masters/basic/screens.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
 #include "platform/fonts.h"
@@ -21,12 +22,12 @@ namespace {
 
 // Every screen, by form name; the main window and the start-up reach them only
 // through the registry. Child screens of the main window still to come:
-//   "ent_ridavi", "syu_00", "syu_01", "mst_00", "mst_syain", "mst_kihon",
-//   "mst_kyuka", "mst_kinsyu", "mst_kinjikan", "mst_kintype".
+//   "ent_ridavi", "syu_00", "syu_01", "mst_kinsyu", "mst_kinjikan", "mst_kintype".
 // Windows of their own (ScreenRegistry::Kind::TopLevel): "fir_start".
 void registerScreens(ScreenRegistry& r)
 {
     r.registerForm(QStringLiteral("info"), [] { return new info; });
+    registerBasicMasterScreens(r);
     mainform::setExitBackup(バックアップ処理);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/picture_button.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
+#include "shell/help_pages.h"
 #include "shell/shared_state.h"
 
 #include <QEvent>
@@ -84,6 +85,7 @@ BarButtons masterBar(QWidget* form, QWidget* focusStop, bool withDelete, const s
     help->setText(QStringLiteral("ヘルプ"));
     help->setToolTip(QStringLiteral("ヘルプ"));
     help->setGeometry(twips::rect(left, 30, 900, 540));
+    QObject::connect(help, &PictureButton::clicked, form, [form] { open_form_help(*form); });
     buttons.imghelp = help;
     return buttons;
 }

@@ -7,7 +7,9 @@
 #include "platform/paths.h"
 #include "platform/picture_button.h"
 #include "platform/screen_registry.h"
+#include "shell/mainform.h"
 #include "shell/shared_state.h"
+#include "tests/support/browser_stub.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 
@@ -15,34 +17,33 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
-// A fresh tree, a main window with its MDI area, and the screens registered;
-// syudata.mdb is in the suite registry.
+// A fresh tree, the main window, and the screens registered; syudata.mdb is
+// in the suite registry.
 struct Harness {
     FixtureTree t;
-    QMainWindow main;
+    std::unique_ptr<mainform> main;
 
     Harness()
     {
         shared() = SharedState();
         shared().server_root = shared().local_root = t.root();
         t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("個別dataファイル") VALUES ('syudata.mdb'))"));
-        auto* area = new QMdiArea;
-        main.setCentralWidget(area);
-        main.resize(1000, 700);
-        screens().setMdiArea(area);
         registerBasicMasterScreens(screens());
         screens().registerForm(QStringLiteral("info"), [] { return new QWidget; });
-        main.show();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main = std::make_unique<mainform>();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        screens().unload(QStringLiteral("info"));
+        settle();
     }
     ~Harness()
     {
@@ -144,6 +145,42 @@ private slots:
             click(bar->findChild<PictureButton*>(QStringLiteral("botan_0")));
             QCOMPARE(screens().loaded(), QStringList{QStringLiteral("mst_00")});
         }
+    }
+
+    void reachedFromTheMainWindowsMasterButton()
+    {
+        Harness h;
+        auto masterButton = [&] {
+            QTest::mouseClick(h.main->findChild<PictureButton*>(QStringLiteral("midasi_3")), Qt::LeftButton);
+            Harness::settle();
+        };
+        masterButton();
+        QCOMPARE(screens().loaded(), QStringList{QStringLiteral("mst_00")});
+        click(screens().formAs<mst_00>(QStringLiteral("mst_00"))->botan[5]);
+        QCOMPARE(screens().loaded(), QStringList{QStringLiteral("mst_kyuka")});
+        masterButton(); // the holiday kinds stay open
+        QCOMPARE(screens().loaded(), QStringList({"mst_00", "mst_kyuka"}));
+    }
+
+    void helpPictureOpensTheScreensPage_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("employees") << "mst_syain" << "001-3-01.htm";
+        QTest::newRow("settings") << "mst_kihon" << "001-3-06.htm";
+        QTest::newRow("holiday kinds") << "mst_kyuka" << "001-3-05.htm";
+    }
+    void helpPictureOpensTheScreensPage()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, page);
+        Harness h;
+        BrowserStub browser;
+        QWidget* screen = screens().show(form);
+        click(screen->findChild<PictureButton*>(QStringLiteral("imghelp")));
+        QCOMPARE(browser.opened.size(), 1);
+        QVERIFY2(browser.opened.first().toString().endsWith(QStringLiteral("/help/") + page),
+                 qPrintable(browser.opened.first().toString()));
     }
 
     // 和西暦表示 and 月初日付 as stored, shown and stored again.
