@@ -74,11 +74,6 @@ mst_00::mst_00(QWidget* parent) : QWidget(parent)
     コメント表示();
 }
 
-QString mst_00::formOf(int index)
-{
-    return index >= 0 && index < 6 ? QString::fromUtf8(kButtons[index].form) : QString();
-}
-
 void mst_00::コメント表示()
 {
     lab[0]->setText(lines({"社員名簿を登録します。"}));
@@ -101,7 +96,7 @@ void mst_00::resizeEvent(QResizeEvent* e)
 void mst_00::botan_Click(int index)
 {
     screens().unload(QStringLiteral("mst_00"));
-    screens().show(formOf(index));
+    screens().show(QString::fromUtf8(kButtons[index].form));
 }
 
 void mst_00::endbotan_Click()

@@ -15,9 +15,6 @@ class mst_00 : public QWidget {
 public:
     explicit mst_00(QWidget* parent = nullptr);
 
-    // The form each button opens, by index.
-    static QString formOf(int index);
-
     std::array<PictureButton*, 6> botan{};
     std::array<QLabel*, 6> lab{};
     PictureButton* endbotan = nullptr;

@@ -35,18 +35,13 @@ private:
 
 } // namespace
 
-QString pictureDir()
-{
-    return tree::buttonPictureDir(shared().local_root);
-}
-
 PictureButton* pictureButton(QWidget* parent, const QString& objectName, const QString& fileName,
                              const QString& text, int leftTwips, int topTwips, int widthTwips, int heightTwips)
 {
     auto* b = new PictureButton(parent);
     b->setObjectName(objectName);
     b->setText(text);
-    b->setPicture(pictureDir(), fileName);
+    b->setPicture(tree::buttonPictureDir(shared().local_root), fileName);
     b->setGeometry(twips::rect(leftTwips, topTwips, widthTwips, heightTwips));
     return b;
 }

@@ -13,9 +13,6 @@ class QWidget;
 // Pieces every master screen is built from.
 namespace screen_parts {
 
-// The button pictures of the program folder under the local root.
-QString pictureDir();
-
 // A picture button at a place in twips, showing fileName (and its pressed
 // picture) from the picture folder, or text when the picture is missing.
 PictureButton* pictureButton(QWidget* parent, const QString& objectName, const QString& fileName,

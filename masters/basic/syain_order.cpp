@@ -28,11 +28,6 @@ void write(Order order)
     write_setting(QStringLiteral("losystem"), kSettingKey, settingText(order), 0);
 }
 
-bool numberLess(const QString& a, const QString& b)
-{
-    return FlexGrid::compareGeneric(a, b) < 0;
-}
-
 std::vector<Row> listed(Db& db, Order order)
 {
     std::vector<Row> rows;

@@ -27,17 +27,15 @@ QString settingText(Order order); // "0" or "1"
 Order read();
 void write(Order order);
 
-// 社員番号 order: the grid's generic order (numbers by value before texts,
-// texts by text; numbers of equal value by their texts).
-bool numberLess(const QString& a, const QString& b);
-
 struct Row {
     QString number;         // 社員番号, trimmed
     QString name;           // 社員名, trimmed
     long long systemNumber; // システム番号
 };
 
-// The employees of a syain table in the given order. Rows whose 社員番号 is
+// The employees of a syain table in the given order. Number order is the
+// grid's generic order of 社員番号 (numbers by value before texts, texts by
+// text). Ties go to the other key, then the name. Rows whose 社員番号 is
 // empty or half-width spaces are left out.
 std::vector<Row> listed(Db& db, Order order);
 
