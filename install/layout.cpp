@@ -14,29 +14,11 @@ namespace install {
 
 namespace {
 
-// Builds a database in a side file and renames it into place only when
-// complete, so a failed run leaves no half-made database behind.
 void createDatabase(const QString& path, const QByteArray& key, const std::function<void(Db&)>& tables,
                     Report& report)
 {
-    if (QFileInfo::exists(path)) {
-        report.kept << path;
-        return;
-    }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    {
-        Db db(partial, key, Db::Open::CreateIfMissing);
-        Tx tx(db);
-        tables(db);
-        tx.commit();
-    }
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw DbError(path, QStringLiteral("cannot move the new database into place"));
-    }
-    report.created << path;
+    (createDatabaseFile(path, key, tables) ? report.created : report.kept) << path;
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
 #include <utility>
 
 namespace {
@@ -283,6 +287,40 @@ void Tx::commit()
 {
     db_.execScript(QStringLiteral("COMMIT"));
     open_ = false;
+}
+
+bool createDatabaseFile(const QString& path, const QByteArray& key, const std::function<void(Db&)>& tables)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    const QFileInfo target(path);
+    // A side file of its own: two PCs may create the same database at once.
+    const QString side = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+        + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    struct Leftover {
+        QString file;
+        ~Leftover()
+        {
+            if (!file.isEmpty()) {
+                QFile::remove(file);
+                QFile::remove(file + QStringLiteral("-journal"));
+            }
+        }
+    } leftover{side};
+    {
+        Db db(side, key, Db::Open::CreateIfMissing);
+        Tx tx(db);
+        tables(db);
+        tx.commit();
+    }
+    // rename() never replaces an existing file.
+    if (!QFile::rename(side, path)) {
+        if (QFileInfo::exists(path))
+            return false;
+        throw DbError(path, QStringLiteral("cannot move the new database into place"));
+    }
+    leftover.file.clear();
+    return true;
 }
 
 bool cipherAvailable()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
@@ -111,6 +112,12 @@ private:
     Db& db_;
     bool open_ = false;
 };
+
+// Builds a new database at path: tables() runs in one transaction on a side
+// file in the same folder, which is moved into place only when complete, so a
+// failure leaves no half-made file. False, with nothing done, when a file is
+// already at path (also when another process put one there meanwhile).
+bool createDatabaseFile(const QString& path, const QByteArray& key, const std::function<void(Db&)>& tables);
 
 // True when SQLCipher answers PRAGMA cipher_version (the right library is linked).
 bool cipherAvailable();

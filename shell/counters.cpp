@@ -28,9 +28,10 @@ long long drawNumber(Db& db, const QString& name)
 
 long long next_number(const QString& name)
 {
-    Db db(tree::comsysDb(shared().server_root), deployment().databasePassword);
     for (int attempt = 1;; ++attempt) {
         try {
+            // Opening reads the file too, so a busy open is retried as well.
+            Db db(tree::comsysDb(shared().server_root), deployment().databasePassword);
             return drawNumber(db, name);
         } catch (const DbError& e) {
             if (attempt == kAttempts || !isBusy(e))

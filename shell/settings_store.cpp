@@ -119,3 +119,10 @@ void write_setting(Db& db, const QString& schema, const QString& table, const QS
         return;
     storeSetting(db, quoteIdent(schema) + u'.' + quoteIdent(table), key, value);
 }
+
+Db& settings_db()
+{
+    if (!conn().db)
+        throw std::logic_error("settings store: no sequence is open");
+    return *conn().db;
+}

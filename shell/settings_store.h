@@ -26,3 +26,8 @@ void write_setting(const QString& table, const QString& key, const QString& valu
 // write_setting inside the caller's open transaction, on a connection that
 // has the table's database attached under `schema`.
 void write_setting(Db& db, const QString& schema, const QString& table, const QString& key, const QString& value);
+
+// The database of the open sequence, for a caller that reads another table
+// of the same file without opening it again. Throws std::logic_error when
+// no sequence is open.
+Db& settings_db();

@@ -1,15 +1,14 @@
 #include "masters/worktime/fir_start.h"
 
+#include "masters/basic/screen_parts.h"
 #include "masters/worktime/first_start_seed.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
 #include "platform/field_focus.h"
-#include "platform/paths.h"
 #include "platform/picture_button.h"
 #include "platform/process.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-// HELP #include "shell/help_pages.h"
 #include "shell/shared_state.h"
 
 #include <QComboBox>
@@ -21,7 +20,6 @@
 #include <QPrinterInfo>
 #include <QTimer>
 
-#include <cstdio>
 
 namespace {
 
@@ -171,19 +169,10 @@ fir_start::fir_start(QWidget* parent)
     prconb_0->addItems(QPrinterInfo::availablePrinterNames());
     prconb_0->setCurrentIndex(-1);
 
-    const QString pictures = tree::buttonPictureDir(shared().local_root);
-    botan_1 = new PictureButton(this);
-    botan_1->setObjectName(QStringLiteral("botan_1"));
-    botan_1->setText(QStringLiteral("登録"));
-    botan_1->setPicture(pictures, QStringLiteral("zen_tour.BMP"));
-    botan_1->setGeometry(twips::rect(9720, 120, 1125, 540));
+    botan_1 = screen_parts::pictureButton(this, QStringLiteral("botan_1"), QStringLiteral("zen_tour.BMP"),
+                                          QStringLiteral("登録"), 9840, 120);
     connect(botan_1, &PictureButton::clicked, this, &fir_start::botan_Click);
-
-    imghelp = new PictureButton(this);
-    imghelp->setObjectName(QStringLiteral("imghelp"));
-    imghelp->setText(QStringLiteral("ヘルプ"));
-    imghelp->setGeometry(twips::rect(9720, 780, 1125, 540));
-    // HELP connect(imghelp, &PictureButton::clicked, this, [this] { open_form_help(*this); });
+    imghelp = screen_parts::helpPicture(this, this, 9840, 780);
 
     // Tab order as the screen lists it.
     const QList<QWidget*> tabs = {st_time[0], en_time[0], st_time[1], en_time[1], st_time[2], en_time[2],
@@ -252,9 +241,7 @@ bool fir_start::登録処理()
         first_start::seed(c, shared().server_root, shared().local_root, deployment().databasePassword);
         return true;
     } catch (const DbError& e) {
-        prompt().tell(QStringLiteral("初期設定を登録できませんでした。何も変更していません。\n\n%1\n%2")
-                          .arg(e.file(), e.message()),
-                      QStringLiteral("登録エラー"), Prompt::Icon::Critical);
+        screen_parts::tellFailure(QStringLiteral("初期設定を登録できませんでした。何も変更していません。"), e);
         return false;
     }
 }

@@ -1,0 +1,253 @@
+#include "shell/startup.h"
+
+#include "platform/db.h"
+#include "platform/deployment.h"
+#include "platform/paths.h"
+#include "platform/prompt.h"
+#include "shell/info_window.h"
+#include "shell/reception_files.h"
+#include "shell/settings_store.h"
+#include "shell/shared_state.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+#include <sys/vfs.h>
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("ridavi");
+
+// Mounts whose files live on another machine (statfs f_type).
+bool onNetworkFileSystem(const QString& path)
+{
+    QFileInfo fi(path);
+    // An unmounted share point may not exist: ask its nearest folder.
+    while (!fi.exists() && !fi.isRoot() && fi.absolutePath() != fi.absoluteFilePath())
+        fi = QFileInfo(fi.absolutePath());
+    struct statfs st {};
+    if (::statfs(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) != 0)
+        return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x0187:     // autofs
+    case 0x01021997: // 9p
+    case 0x5346414F: // AFS
+    case 0x65735546: // FUSE (sshfs and the like)
+        return true;
+    default:
+        return false;
+    }
+}
+
+class MountedShare : public ShareConnection {
+public:
+    bool connect(const QString& root, const QString&, const QString&) override
+    {
+        return QFileInfo(QDir(root).filePath(QStringLiteral("comdata"))).isDir();
+    }
+};
+
+ShareConnection* g_share = nullptr;
+
+const QString kDataVersion = QStringLiteral("2006041301");
+
+int wholeNumber(const QString& text)
+{
+    return static_cast<int>(Value(text).toInteger());
+}
+
+} // namespace
+
+QString startup_failure_text(const DbError& e)
+{
+    if (!QFileInfo::exists(e.file()))
+        return QStringLiteral("ファイルが見つかりません。");
+    return QStringLiteral("ファイルを開けないか、読み書きできません（%1）。").arg(e.message());
+}
+
+ShareConnection& shareConnection()
+{
+    static MountedShare system;
+    return g_share ? *g_share : system;
+}
+
+void setShareConnection(ShareConnection* c)
+{
+    g_share = c;
+}
+
+bool is_network_root(const QString& root)
+{
+    if (root.contains(QStringLiteral("\\\\")) || root.startsWith(QStringLiteral("//")))
+        return true;
+    return onNetworkFileSystem(root);
+}
+
+bool connect_server_share(const QString& root, QString user, QString password)
+{
+    while (!shareConnection().connect(root, user, password)) {
+        if (prompt().okCancel(QStringLiteral("メインＰＣを起動してください。"), kAppTitle))
+            return false;
+        user = prompt().input(QStringLiteral("windowsアカウントを入力してください"), kAppTitle).value_or(QString());
+        password = prompt().inputMasked(QStringLiteral("Windowsパスワードトを入力してください"), kAppTitle)
+                       .value_or(QString());
+    }
+    return true;
+}
+
+void load_era_arrays(Db& comsys)
+{
+    if (!comsys.hasTable(QStringLiteral("waseihen")))
+        throw DbError(comsys.path(), QStringLiteral("no table waseihen"));
+    SharedState& s = shared();
+    for (int i = 0; i < 6; ++i) {
+        s.era_start[i] = Value();
+        s.era_end[i] = Value();
+        s.era_name[i] = Value();
+        s.era_offset[i] = Value();
+    }
+    Stmt rows(comsys, QStringLiteral(R"(SELECT "元号名","開始日","終了日","差年" FROM "waseihen" ORDER BY rowid DESC LIMIT 6)"));
+    for (int i = 0; i < 6 && rows.next(); ++i) {
+        s.era_name[i] = Value(rows.value(0).toText());
+        s.era_start[i] = Value(rows.value(1).toNumber());
+        s.era_end[i] = Value(rows.value(2).toNumber());
+        s.era_offset[i] = Value(rows.value(3).toNumber());
+    }
+}
+
+QString reception_import_path()
+{
+    return tree::programExeDir(tree::defaultRoot()) + QStringLiteral("/dravinet");
+}
+
+bool 初期セットアップ()
+{
+    const SharedState& s = shared();
+    const QString importPath = reception_import_path();
+    Db db(tree::allsystemDb(s.server_root), deployment().databasePassword);
+    Tx tx(db);
+    struct Row {
+        Value rowid;
+        QString code, revision, path;
+    };
+    std::optional<Row> own;
+    {
+        Stmt rows(db, QStringLiteral(R"(SELECT rowid,"製品番号","バージョン","受信ファイルpafi" FROM "allsystem" ORDER BY rowid)"));
+        const QString letter = s.edition_code.left(1);
+        while (!own && rows.next())
+            if (rows.value(1).toText().left(1) == letter)
+                own = Row{rows.value(0), rows.value(1).toText(), rows.value(2).toText(), rows.value(3).toText()};
+    }
+    if (!own) {
+        db.exec(QStringLiteral(R"(INSERT INTO "allsystem" ("製品番号","バージョン","受信ファイルpafi","個別dataファイル") VALUES (?,?,?,?))"),
+                {s.edition_code, s.edition_revision, importPath, QStringLiteral("syudata.mdb")});
+        tx.commit();
+        return true;
+    }
+    // Each field only when it differs; 個別dataファイル stays as it is.
+    const struct {
+        const char* field;
+        QString stored;
+        QString wanted;
+    } fields[] = {
+        {"受信ファイルpafi", own->path, importPath},
+        {"製品番号", own->code, s.edition_version.left(4)},
+        {"バージョン", own->revision, s.edition_version.mid(5, 2)},
+    };
+    for (const auto& f : fields)
+        if (f.stored != f.wanted)
+            db.exec(QStringLiteral(R"(UPDATE "allsystem" SET %1=? WHERE rowid=?)").arg(quoteIdent(QString::fromUtf8(f.field))),
+                    {f.wanted, own->rowid});
+    tx.commit();
+    return false;
+}
+
+bool 起動時データー設定取得(const std::function<void()>& settingsRead)
+{
+    SharedState& s = shared();
+    s.program_folder = QStringLiteral("ridavi700");
+    s.edition_version = QStringLiteral("R700-03");
+    s.edition_code = s.edition_version.left(4);
+    s.edition_revision = (QStringLiteral("00") + s.edition_version.right(2)).right(2);
+    s.app_drive = QCoreApplication::applicationDirPath().left(1);
+    const QString defaultRoot = tree::defaultRoot();
+
+    // losys.mdb, opened once; the first read fills the empty roots, so it
+    // lies below the default root.
+    const QString serverRoot = read_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), 1);
+    s.server_root = serverRoot;
+    const QString localRoot = read_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), 2);
+    s.local_root = localRoot;
+    // An empty root setting holds the default root from now on.
+    if (serverRoot.isEmpty())
+        write_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), defaultRoot, 2);
+    if (localRoot.isEmpty())
+        write_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), defaultRoot, 2);
+    s.server_mode = wholeNumber(read_setting(QStringLiteral("losystem"), QStringLiteral("使用区分"), 2));
+    // The account serves only the share connection below.
+    const QString user = read_setting(QStringLiteral("losystem"), QStringLiteral("winユーザー名"), 2).trimmed();
+    const QString password = read_setting(QStringLiteral("losystem"), QStringLiteral("winパスワード"), 2).trimmed();
+    s.net_info_flag = wholeNumber(read_setting(QStringLiteral("losystem"), QStringLiteral("ネット情報"), 3));
+    if (s.server_root.isEmpty())
+        s.server_root = defaultRoot;
+    if (s.local_root.isEmpty())
+        s.local_root = defaultRoot;
+
+    if (is_network_root(s.server_root) && !connect_server_share(s.server_root, user, password))
+        return false;
+
+    // comsys.mdb, opened once for kihon and the era table.
+    s.era_display = wholeNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("和西暦表示"), 1));
+    s.server_name = read_setting(QStringLiteral("kihon"), QStringLiteral("サーバー名"), 2).trimmed();
+    s.forward_days = Value(leadingNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("先付け日付"), 2)));
+    try {
+        load_era_arrays(settings_db());
+    } catch (...) {
+        read_setting(QStringLiteral("kihon"), QStringLiteral("月初日付"), 3); // closes comsys.mdb
+        throw;
+    }
+    s.month_start_day = wholeNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("月初日付"), 3));
+    if (s.month_start_day < 1 || s.month_start_day > 31)
+        s.month_start_day = 1;
+
+    if (settingsRead)
+        settingsRead();
+
+    // The information window fetches the news anew.
+    QFile::remove(info::newsFilePath());
+    return true;
+}
+
+void db追加_テーブル()
+{
+    SharedState& s = shared();
+    s.data_version = kDataVersion;
+    // syudata.mdb, opened once: the closing access writes or reads again.
+    const QString key = QStringLiteral("korundelバージョン");
+    const QString stored = read_setting(QStringLiteral("syu_kihon"), key, 1);
+    if (leadingNumber(s.data_version) == leadingNumber(stored))
+        read_setting(QStringLiteral("syu_kihon"), key, 3);
+    else
+        write_setting(QStringLiteral("syu_kihon"), key, s.data_version, 3);
+}
+
+StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settingsRead)
+{
+    if (!起動時データー設定取得(settingsRead))
+        return StartupNext::Stop;
+    if (初期セットアップ())
+        syokai_flg = Value(1);
+    db追加_テーブル();
+    if (shared().server_mode != 2)
+        create_reception_files();
+    return syokai_flg.toNumber() == 1 ? StartupNext::FirstStart : StartupNext::Main;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QString>
+
+#include <functional>
+
+class Db;
+class DbError;
+
+// What follows the start-up.
+enum class StartupNext {
+    Main,       // the main window
+    FirstStart, // the first-start setup (a new row in the suite registry)
+    Stop,       // the user gave up connecting the server root
+};
+
+// The whole start-up without its window, in order: settings and roots, the
+// share connection, era arrays, registry row, data version, reception
+// databases. settingsRead runs once the settings are read (the window shows
+// its picture then). syokai_flg becomes 1 when the registry row was added.
+// Each database file is opened once. Throws DbError naming the file.
+StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settingsRead = {});
+
+// The settings of the start-up: constants, the losystem and kihon sequences
+// (the era arrays share the kihon connection), the share connection, the old
+// news file. False when the user gave up connecting the server root.
+bool 起動時データー設定取得(const std::function<void()>& settingsRead = {});
+
+// Brings korundelバージョン of syu_kihon to data_version.
+void db追加_テーブル();
+
+// A start-up failure in words for the user (the file is named apart).
+QString startup_failure_text(const DbError& e);
+
+// Reaches a server root that lies on the network. On Linux the system mounts
+// network shares; connect() says whether the root can be reached. The account
+// is handed over as typed; nothing keeps, shows or logs it.
+class ShareConnection {
+public:
+    virtual ~ShareConnection() = default;
+    virtual bool connect(const QString& root, const QString& user, const QString& password) = 0;
+};
+
+// The process's share connection; tests install their own (not owned,
+// nullptr goes back to the system's).
+ShareConnection& shareConnection();
+void setShareConnection(ShareConnection* c);
+
+// A server root written as a network path ("\\host\share", "//host/share"),
+// or one that lies on a network file system.
+bool is_network_root(const QString& root);
+
+// Connects the server root, asking to start the main PC and for an account
+// until it is reached. False when the user chose to stop.
+bool connect_server_share(const QString& root, QString user, QString password);
+
+// The era arrays from waseihen, element 0 the table's last row, at most six.
+// Throws DbError when the table is missing.
+void load_era_arrays(Db& comsys);
+
+// Path of this program's reception import, registered in allsystem: always
+// below the default root, whatever the local root says.
+QString reception_import_path();
+
+// Inserts or refreshes this program's row of the suite registry (the first
+// row whose 製品番号 begins with the first letter of edition_code), in one
+// immediate transaction. True when it had to insert the row: a first start.
+bool 初期セットアップ();
