@@ -20,7 +20,6 @@
 #include <QPrinterInfo>
 #include <QTimer>
 
-
 namespace {
 
 const QColor kBackground(255, 255, 192);
