@@ -60,6 +60,11 @@ QString numberText(double n)
     return QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
 }
 
+QString numberTextOf(const QString& text)
+{
+    return numberText(leadingNumber(text));
+}
+
 QString Value::toText() const
 {
     switch (kind_) {

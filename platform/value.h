@@ -47,6 +47,9 @@ double leadingNumber(const QString& text);
 // The shortest decimal text of a number (12.0 -> "12", 0.5 -> "0.5").
 QString numberText(double n);
 
+// The decimal text of a text's leading number ("015" -> "15", "8:30" -> "8").
+QString numberTextOf(const QString& text);
+
 // The text without the half-width blanks at either end; full-width blanks
 // and other white space stay.
 QString trimBlanks(const QString& text);

@@ -47,11 +47,6 @@ std::optional<QString> dateDigits(const QString& text)
     return digitsOf((*p)[0], (*p)[1], (*p)[2]);
 }
 
-QString numberOf(const QString& digits)
-{
-    return numberText(leadingNumber(digits));
-}
-
 struct ShownDate {
     int era;        // -1 for western years
     QString digits; // yyyymmdd, in era years less the era's years (170401)
@@ -134,9 +129,9 @@ Value format_date_short(const Value& date, const Value& mode)
         return Value();
     const QString& s = d->digits;
     if (d->era < 0)
-        return Value(s.left(4) + u'/' + numberOf(s.mid(4, 2)) + u'/' + numberOf(s.mid(6, 2)));
+        return Value(s.left(4) + u'/' + numberTextOf(s.mid(4, 2)) + u'/' + numberTextOf(s.mid(6, 2)));
     const qsizetype n = s.size();
-    return Value(s.left(n - 4) + u'/' + numberOf(s.mid(n - 4, 2)) + u'/' + s.right(2));
+    return Value(s.left(n - 4) + u'/' + numberTextOf(s.mid(n - 4, 2)) + u'/' + s.right(2));
 }
 
 Value format_date_long(const Value& date, const Value& mode)
@@ -150,10 +145,10 @@ Value format_date_long(const Value& date, const Value& mode)
     const QString& s = d->digits;
     const qsizetype n = s.size();
     if (d->era < 0)
-        return Value(s.left(4) + QStringLiteral("年 ") + numberOf(s.mid(4, 2)) + QStringLiteral("月 ")
-                     + numberOf(s.mid(6, 2)) + QStringLiteral("日"));
-    return Value(shared().era_name[d->era].toText() + u' ' + numberOf(s.left(n - 4)) + QStringLiteral("年 ")
-                 + numberOf(s.mid(n - 4, 2)) + QStringLiteral("月 ") + numberOf(s.right(2)) + QStringLiteral("日"));
+        return Value(s.left(4) + QStringLiteral("年 ") + numberTextOf(s.mid(4, 2)) + QStringLiteral("月 ")
+                     + numberTextOf(s.mid(6, 2)) + QStringLiteral("日"));
+    return Value(shared().era_name[d->era].toText() + u' ' + numberTextOf(s.left(n - 4)) + QStringLiteral("年 ")
+                 + numberTextOf(s.mid(n - 4, 2)) + QStringLiteral("月 ") + numberTextOf(s.right(2)) + QStringLiteral("日"));
 }
 
 Value date_text_to_digits(const Value& text, const Value& mode)

@@ -60,7 +60,7 @@ Value hhmm_to_time_text(const Value& time)
         return Value(t);
     if (t.size() <= 4)
         t = padded(t, 4);
-    const QString hours = numberText(leadingNumber(t.left(t.size() - 2)));
+    const QString hours = numberTextOf(t.left(t.size() - 2));
     return Value(hours + u':' + t.right(2));
 }
 

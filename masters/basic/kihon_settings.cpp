@@ -16,23 +16,18 @@ const QString kAdjustY = QStringLiteral("プリンター１Ｙ");
 const QString kAdjustX = QStringLiteral("プリンター１Ｘ");
 const QString kNetInfo = QStringLiteral("ネット情報");
 
-QString numberOf(const QString& text)
-{
-    return numberText(leadingNumber(text));
-}
-
 } // namespace
 
 Boxes read()
 {
     Boxes b;
-    b.era = numberOf(read_setting(kKihon, kEra, 1));
-    b.monthStart = numberOf(read_setting(kKihon, kMonthStart, 3));
+    b.era = numberTextOf(read_setting(kKihon, kEra, 1));
+    b.monthStart = numberTextOf(read_setting(kKihon, kMonthStart, 3));
     if (leadingNumber(b.monthStart) == 0)
         b.monthStart = QStringLiteral("1");
     b.printer = read_setting(kLosystem, kPrinter, 1);
-    b.adjustY = numberOf(read_setting(kLosystem, kAdjustY, 2));
-    b.adjustX = numberOf(read_setting(kLosystem, kAdjustX, 2));
+    b.adjustY = numberTextOf(read_setting(kLosystem, kAdjustY, 2));
+    b.adjustX = numberTextOf(read_setting(kLosystem, kAdjustX, 2));
     b.netInfo = read_setting(kLosystem, kNetInfo, 3);
     return b;
 }
@@ -46,7 +41,7 @@ QString monthStartToStore(const QString& box)
 void write(const Boxes& b)
 {
     write_setting(kKihon, kEra, b.era, 1);
-    write_setting(kKihon, kMonthStart, numberOf(b.monthStart), 3);
+    write_setting(kKihon, kMonthStart, numberTextOf(b.monthStart), 3);
     write_setting(kLosystem, kPrinter, b.printer, 1);
     write_setting(kLosystem, kAdjustY, b.adjustY, 2);
     write_setting(kLosystem, kAdjustX, b.adjustX, 2);

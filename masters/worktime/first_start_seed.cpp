@@ -171,7 +171,7 @@ void seed(const Choices& c, const QString& serverRoot, const QString& localRoot,
     seedEmployeeTypes(db, type);
     seedHolidayKinds(db);
     write_setting(db, kComsys, QStringLiteral("kihon"), QString::fromUtf8(kMonthStartKey),
-                 numberText(leadingNumber(c.monthStart)));
+                 numberTextOf(c.monthStart));
     write_setting(db, kLosys, QStringLiteral("losystem"), QString::fromUtf8(kPrinterKey), c.printer);
     tx.commit();
 }
