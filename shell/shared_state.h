@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/tree_files.h"
 #include "platform/value.h"
 
 #include <QString>
@@ -45,3 +46,6 @@ struct SharedState {
 };
 
 SharedState& shared();
+
+// The tree of this run: the shared roots and the deployment file's password.
+TreeFiles treeFiles();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/db.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Opens the database files of one installation tree with the tree's key.
+// Each open costs one key derivation: keep the Db for a run of reads.
+class TreeFiles {
+public:
+    TreeFiles(QString serverRoot, QString localRoot, QByteArray key);
+    // The default root for both roots and the deployment file's password
+    // (the reception programs, which read no settings).
+    static TreeFiles atDefaultRoot();
+
+    const QString& serverRoot() const { return serverRoot_; }
+    const QString& localRoot() const { return localRoot_; }
+    const QByteArray& key() const { return key_; }
+
+    Db comsys() const;    // comdata/mst/comsys.mdb
+    Db allsystem() const; // comdata/mst/allsystem.mdb
+    Db syudata() const;   // comdata/data/syudata.mdb
+    Db losys() const;     // ridavi700/data/system/losys.mdb
+    Db reception(int channel, Db::Open how = Db::Open::Existing) const; // hanjyusinNN.mdb
+    // Any other file of the tree (a registered data file, a backup copy).
+    Db file(const QString& path, Db::Open how = Db::Open::Existing) const;
+
+private:
+    QString serverRoot_;
+    QString localRoot_;
+    QByteArray key_;
+};
