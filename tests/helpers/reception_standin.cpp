@@ -1,6 +1,7 @@
 // Test helper: stands in for a reception program. Reads "<its path>.plan",
 // lines of key=value:
-//   note=<file>   appends its arguments, one line per start
+//   note=<file>   appends its arguments, one line per start, and writes its
+//                 pid to <file>.pid
 //   stderr=<text> writes one line to stderr
 //   sleep=<ms>    then sleeps
 //   kill=1        then ends by SIGKILL
@@ -12,6 +13,8 @@
 #include <map>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -27,6 +30,7 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             note << (i > 1 ? " " : "") << argv[i];
         note << "\n";
+        std::ofstream(plan["note"] + ".pid") << ::getpid() << "\n";
     }
     if (plan.count("stderr"))
         std::cerr << plan["stderr"] << std::endl;

@@ -41,7 +41,7 @@ public:
             queue(channel).execScript(QStringLiteral(R"(DELETE FROM "jyusin")"));
         registry().execScript(QStringLiteral(R"(DELETE FROM "allsystem")"));
         QFile::remove(tree::receptionLog(root()));
-        for (const QString& f : QDir(root()).entryList({QStringLiteral("*.note")}, QDir::Files))
+        for (const QString& f : QDir(root()).entryList({QStringLiteral("*.note*")}, QDir::Files))
             QFile::remove(root() + u'/' + f);
     }
     // Connections kept open: each open costs a key derivation.
