@@ -1,6 +1,7 @@
 // The reception import on one month of 300 employees, into a syudata.mdb that
 // already holds 12 months, beside raw prepared INSERTs of the same rows.
 //   wq-bench-reception <bin folder>
+#include "attendance/reception_records.h"
 #include "install/layout.h"
 #include "install/schema.h"
 #include "platform/db.h"
@@ -49,22 +50,14 @@ void month(int ym, int e, std::vector<QStringList>& out)
         out.push_back({"53", n(ym), n(e), n(c), n(c == 4 ? 1 : 0), n(c == -1 ? 22 : 2), "0", "0"});
 }
 
-// Appends records as the save does.
+// Appends records with the save's own writer.
 void queueRecords(Db& queue, const std::vector<QStringList>& records)
 {
-    Tx tx(queue);
-    QStringList cols;
-    for (int i = 1; i <= kLastRecordField; ++i)
-        cols << quoteIdent(n(i));
-    Stmt add(queue, QStringLiteral(R"(INSERT INTO "jyusin" (%1) VALUES (%2))")
-                        .arg(cols.join(u','), QStringList(kLastRecordField, QStringLiteral("?")).join(u',')));
-    for (const QStringList& r : records) {
-        for (int i = 0; i < kLastRecordField; ++i)
-            add.bind(i + 1, i < r.size() ? Value(r.at(i)) : Value());
-        add.run();
-        add.reset();
-    }
-    tx.commit();
+    std::vector<attendance::QueueRecord> out;
+    out.reserve(records.size());
+    for (const QStringList& r : records)
+        out.push_back({r});
+    attendance::write_records(queue, out);
 }
 
 // The rows the records make, already converted, per table.

@@ -9,7 +9,7 @@
 #include "shell/shared_state.h"
 #include "shell/startup.h"
 #include "tests/support/fixture_tree.h"
-#include "tests/support/queue_writer.h"
+#include "tests/reception/queue_records.h"
 
 #include <QDir>
 #include <QFile>
