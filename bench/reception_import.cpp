@@ -169,7 +169,9 @@ int main(int argc, char** argv)
     Db queue(tree::receptionDb(root, 1), kKey);
     Db syudata(tree::syudataDb(root), kKey);
     t.restart();
-    importRecords(syudata, readQueue(queue));
+    const std::vector<QueueRecord> read = readQueue(queue);
+    const double reading = ms(t);
+    importRecords(syudata, read);
     const double first = ms(t);
     t.restart();
     importRecords(syudata, readQueue(queue));
@@ -183,6 +185,7 @@ int main(int argc, char** argv)
                 kEmployees);
     std::printf("raw prepared INSERTs, one transaction : %8.1f ms  (1.00)\n", raw);
     std::printf("import, files open                    : %8.1f ms  rate %.2f of raw\n", first, raw / first);
+    std::printf("  of which reading the queue          : %8.1f ms\n", reading);
     std::printf("re-import of the same queue           : %8.1f ms  rate %.2f of raw\n", again, raw / again);
     std::printf("whole dravinet process (exit %d)       : %8.1f ms  rate %.2f of raw\n", code, process, raw / process);
     return 0;

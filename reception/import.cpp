@@ -74,8 +74,9 @@ QString deleteSql(const RecordKind& k)
 
 std::vector<QueueRecord> readQueue(Db& queue)
 {
+    // Field "0" is never written.
     QStringList cols;
-    for (int i = 0; i <= kLastRecordField; ++i)
+    for (int i = 1; i <= kLastRecordField; ++i)
         cols << quoteIdent(QString::number(i));
     Stmt rows(queue, QStringLiteral(R"(SELECT rowid,%1 FROM "jyusin" ORDER BY rowid)").arg(cols.join(u',')));
     std::vector<QueueRecord> out;
@@ -83,8 +84,9 @@ std::vector<QueueRecord> readQueue(Db& queue)
         QueueRecord r;
         r.rowid = static_cast<qint64>(rows.value(0).toNumber());
         r.fields.reserve(kLastRecordField + 1);
-        for (int i = 0; i <= kLastRecordField; ++i)
-            r.fields << rows.value(i + 1).toText();
+        r.fields << QString();
+        for (int i = 1; i <= kLastRecordField; ++i)
+            r.fields << rows.value(i).toText();
         out.push_back(std::move(r));
     }
     return out;

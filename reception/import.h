@@ -11,7 +11,7 @@ namespace reception {
 
 struct QueueRecord {
     qint64 rowid = 0;
-    QStringList fields; // fields "0" .. kLastRecordField as text, "" for no value
+    QStringList fields; // fields "0" .. kLastRecordField as text, "" for no value ("0" unread)
 };
 
 // The whole queue table jyusin in the order the records were appended.
