@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/wait.h>
 
 using process::Ending;
 
@@ -54,6 +55,7 @@ private slots:
             // Left running; the test ends it by its pid.
             QCOMPARE(::kill(e.pid, 0), 0);
             ::kill(e.pid, SIGKILL);
+            ::waitpid(e.pid, nullptr, 0);
         }
     }
 };

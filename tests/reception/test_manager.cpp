@@ -205,11 +205,17 @@ private slots:
         ReceptionTree& t = *tree_;
         t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
         t.registerImport();
+        {
+            // A line of an earlier run stays: the log is appended to.
+            QFile log(tree::receptionLog(t.root()));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write("20261201080000earlier\r\n");
+        }
         RunMarker other;
         QVERIFY(other.acquire(tree::runMarker(t.root(), "corsalix")));
         const ManagerEnd end = 処理({"3"}, quick());
         QCOMPARE(end.exitCode, 2);
-        QCOMPARE(t.logMessages(), QStringList{"▼▼▼管理重複[03]"});
+        QCOMPARE(t.logMessages(), (QStringList{"earlier", "▼▼▼管理重複[03]"}));
         QCOMPARE(t.rows("kinjisyu").size(), 0);
         QCOMPARE(t.queueCount(), 1);
     }
