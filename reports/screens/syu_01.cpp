@@ -536,8 +536,10 @@ void syu_01::tancdLostFocus(int i)
 {
     if (!tancd[i]->text().isEmpty() && systancd[i]->text().isEmpty()) {
         try {
+            // Results 1 to 3 are always read, so they name fields that exist.
             lookup_comsys_row(Value("syain"), Value("社員番号"), Value(tancd[i]->text()), Value(), Value("社員名"),
-                              Value("社員番号"), Value("システム番号"), Value(), Value(), Value());
+                              Value("社員番号"), Value("システム番号"), Value("社員名"), Value("社員番号"),
+                              Value("システム番号"));
             const QString system = shared().lookup_result[7];
             const QString name = shared().lookup_result[5];
             if (system.isEmpty()) {
