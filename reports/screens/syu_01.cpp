@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -398,7 +399,7 @@ void syu_01::formActivate()
     const QString dir = tree::buttonPictureDir(shared().local_root);
     const QString file =
         tree::findCaseInsensitive(dir, QStringLiteral("mida_chou_%1.bmp").arg(reportNo(), 3, 10, QLatin1Char('0')));
-    if (!file.isEmpty()) {
+    if (QFileInfo(file).isFile()) {
         const QPixmap picture(file);
         if (!picture.isNull())
             Image1->setPixmap(picture);

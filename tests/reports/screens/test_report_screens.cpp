@@ -2,6 +2,7 @@
 #include "reports/screens/syu_00.h"
 #include "reports/screens/syu_01.h"
 
+#include "install/pictures.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/picture_button.h"
 #include "platform/widgets/screen_registry.h"
@@ -45,6 +46,8 @@ struct Harness {
             (1, '101', '山田太郎'), (2, '102', '佐藤花子'))"));
         syudata.execScript(QStringLiteral(R"(INSERT INTO "kinsyu" VALUES (1, '早朝'), (2, '通常'), (3, '残業'))"));
         syudata.execScript(QStringLiteral(R"(INSERT INTO "kyutype" VALUES (1, '公休', 1, 0), (2, '日曜出勤', 0, 1))"));
+        if (qEnvironmentVariableIsSet("WQ_SHOT_DIR"))
+            install::drawButtonPictures(t.root());
         registerReportScreens(screens());
         screens().registerForm(QStringLiteral("info"), [] { return new QWidget; });
         main = std::make_unique<mainform>();
@@ -76,6 +79,14 @@ struct Harness {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// With WQ_SHOT_DIR set, saves a picture of the form's window there.
+void shoot(QWidget* form, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("WQ_SHOT_DIR");
+    if (!dir.isEmpty())
+        form->parentWidget()->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
 
 void click(QWidget* w)
 {
@@ -145,6 +156,7 @@ private slots:
         QVERIFY(!screens().isLoaded(QStringLiteral("syu_01")));
         auto* menu = screens().formAs<syu_00>(QStringLiteral("syu_00"));
         QVERIFY(menu);
+        shoot(menu, QStringLiteral("syu_00"));
         for (int n = 1; n <= 6; ++n)
             QVERIFY(!menu->botan[n]->showsPressed());
         click(menu->endbotan);
@@ -218,6 +230,7 @@ private slots:
         QCOMPARE(s->midasi[2]->text(), QStringLiteral("【佐藤花子～】"));
         QCOMPARE(QApplication::focusWidget(), s->tancd[0]);
         QVERIFY(!QApplication::overrideCursor());
+        shoot(s, QStringLiteral("syu_01_report1"));
 
         click(s->botan[2]);
         QCOMPARE(int(backend->rec.jobs.size()), 1);
@@ -270,6 +283,7 @@ private slots:
         QVERIFY(screens().isLoaded(QStringLiteral("syu_01")));
         QCOMPARE(gridRows(s->hyou), (QStringList{"日曜出勤|出勤|", "公休|休暇|標準"}));
         QVERIFY(!s->busy());
+        shoot(s, QStringLiteral("syu_01_report6"));
         // Input works again afterwards.
         click(s->botan[1]);
         QCOMPARE(extracts, 2);
@@ -302,6 +316,7 @@ private slots:
         QTest::mouseClick(s->Image1, Qt::LeftButton);
         QVERIFY(s->pic_msg->isVisibleTo(s));
         QCOMPARE(s->midasi[0]->text(), QStringLiteral("勤務タイプ一覧表"));
+        shoot(s, QStringLiteral("syu_01_report3_titles"));
     }
 
     void csvFileOfTheShownGrid()
