@@ -353,8 +353,6 @@ syu_01::syu_01(QWidget* parent) : QWidget(parent)
     focus->onEnter(ymd[1], tancd[0]);
     focus->onEnter(tancd[0], tancd[1]);
     focus->onEnter(tancd[1], toubotan);
-    focus->onEnter(yyyymm[0], yyyymm[1]);
-    focus->onEnter(yyyymm[1], tancd[0]);
 
     setTabOrder(ymd[0], ymd[1]);
     setTabOrder(ymd[1], tancd[0]);
@@ -590,6 +588,8 @@ void syu_01::ymdLostFocus(int i)
 
 void syu_01::yyyymmChosen(int i)
 {
+    if (leavingYyyymm_)
+        return; // the combo matching a typed text as it is left: not a choice
     yyyymmAccepted[i] = yyyymm[i]->currentText();
     if (const Procedures p = procedures(4); p.layout && reportNo() == 4)
         p.layout(*this);
@@ -688,10 +688,20 @@ bool syu_01::eventFilter(QObject* watched, QEvent* event)
             if (watched == yyyymm[i] && type == QEvent::FocusIn)
                 yyyymmAccepted[i] = yyyymm[i]->currentText();
             else if (watched == yyyymm[i] && type == QEvent::FocusOut) {
-                if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
+                if (leavesField(static_cast<QFocusEvent*>(event)->reason())) {
                     yyyymmLostFocus(i);
-            } else if (watched == yyyymm[i]->lineEdit() && type == QEvent::KeyPress) {
+                    leavingYyyymm_ = true;
+                    QTimer::singleShot(0, this, [this] { leavingYyyymm_ = false; });
+                }
+            } else if (type == QEvent::KeyPress) {
                 auto* k = static_cast<QKeyEvent*>(event);
+                // Enter moves on; it never chooses an item of the list.
+                if (isEnter(k)) {
+                    (i == 0 ? static_cast<QWidget*>(yyyymm[1]) : tancd[0])->setFocus(Qt::OtherFocusReason);
+                    return true;
+                }
+                if (watched != yyyymm[i]->lineEdit())
+                    return false;
                 const QString t = k->text();
                 if (!isEnter(k) && !t.isEmpty() && t[0].isPrint() &&
                     !(t.size() == 1 && ((t[0].isDigit() && t[0].unicode() < 128) || t[0] == u'-')))

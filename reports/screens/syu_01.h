@@ -123,5 +123,6 @@ private:
     std::optional<Db> syudata_;
     std::optional<syain_order::Order> employeeOrder_;
     bool busy_ = false;
+    bool leavingYyyymm_ = false;
     int clicks_ = 0;
 };
