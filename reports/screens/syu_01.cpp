@@ -490,34 +490,33 @@ void syu_01::activate(int index)
 {
     if (busy_)
         return;
-    if (index == 0) {
-        {
-            BusyGuard guard(this, busy_, false);
-            karibotan->setFocus(Qt::OtherFocusReason);
-            QCoreApplication::processEvents();
-            jyoulab->clear();
+    std::optional<DbError> failure;
+    {
+        // The print module shows its own wait cursor while it draws.
+        BusyGuard guard(this, busy_, index == 1);
+        karibotan->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        jyoulab->clear();
+        const Procedures p = procedures(reportNo());
+        try {
+            if (index == 1 && p.extract)
+                p.extract(*this);
+            else if (index == 2 && p.print)
+                p.print(*this);
+        } catch (const DbError& e) {
+            failure = e;
+            syudata_.reset(); // opened afresh next time
         }
+    }
+    if (index == 0) {
         screens().show(QStringLiteral("syu_00"));
         screens().unload(QStringLiteral("syu_01"));
         return;
     }
-    BusyGuard guard(this, busy_, true);
-    karibotan->setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
-    jyoulab->clear();
-    const int report = reportNo();
-    const Procedures p = procedures(report);
-    try {
-        if (index == 1 && p.extract)
-            p.extract(*this);
-        else if (index == 2 && p.print)
-            p.print(*this);
-    } catch (const DbError& e) {
+    if (failure)
         screen_parts::tellFailure(index == 1 ? QStringLiteral("集計表を作れませんでした。")
                                              : QStringLiteral("印刷の設定を読めませんでした。"),
-                                  e);
-        syudata_.reset(); // opened afresh next time
-    }
+                                  *failure);
     focusAfter(index);
 }
 
