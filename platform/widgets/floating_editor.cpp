@@ -1,10 +1,12 @@
 #include "platform/widgets/floating_editor.h"
 
+#include "platform/coded_item.h"
 #include "platform/widgets/field_focus.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/twips.h"
 #include "platform/value.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,6 +25,11 @@ FloatingEditor::FloatingEditor(FlexGrid* grid, Columns columns, StoreRow store)
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::textChanged, this, &FloatingEditor::edited);
     connect(grid, &FlexGrid::clicked, this, [this] {
+        if (const Chooser* chooser = chooserAt(grid_->col())) {
+            place();
+            chooser->box->setFocus(Qt::MouseFocusReason);
+            return;
+        }
         if (!columns_.editable.contains(grid_->col()))
             return;
         place();
@@ -56,6 +63,11 @@ void FloatingEditor::beginTurn()
         return;
     editRow_ = grid_->row();
     editCol_ = grid_->col();
+    if (cellRules_) {
+        editor_->setText(cellRules_->load(editCol_, grid_->textMatrix(editRow_, editCol_)));
+        editor_->selectAll();
+        return;
+    }
     editor_->setText(grid_->textMatrix(editRow_, editCol_));
     editor_->deselect();
 }
@@ -64,6 +76,11 @@ void FloatingEditor::endTurn()
 {
     turn_ = false;
     editor_->hide();
+    if (cellRules_) {
+        commitCell();
+        editor_->clear();
+        return;
+    }
     editor_->clear();
     // The row the editor was over, wherever the grid's current cell went.
     storeRow(editRow_);
@@ -73,13 +90,18 @@ void FloatingEditor::place()
 {
     const int r = grid_->row();
     const int c = grid_->col();
+    if (const Chooser* chooser = chooserAt(c)) {
+        placeChooser(*chooser);
+        return;
+    }
     if (!columns_.editable.contains(c))
         return;
     editRow_ = r;
     editCol_ = c;
     grid_->ensureVisible(r, c);
     const QRect cell = grid_->cellRect(r, c);
-    editor_->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(), editor_->height());
+    editor_->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(),
+                         cellRules_ ? cell.height() : editor_->height());
     editor_->show();
     editor_->raise();
 }
@@ -90,6 +112,10 @@ void FloatingEditor::follow()
 {
     if (grid_->isHidden())
         return;
+    if (cellRules_) {
+        followCell();
+        return;
+    }
     const int v = grid_->visibleRows();
     const int top = grid_->topRow();
     if (top <= editRow_ && editRow_ < top + v - 1)
@@ -100,7 +126,7 @@ void FloatingEditor::follow()
 
 void FloatingEditor::edited(const QString& text)
 {
-    if (editor_->isHidden() || editRow_ >= grid_->rows())
+    if (cellRules_ || editor_->isHidden() || editRow_ >= grid_->rows())
         return;
     const QString trimmed = trimBlanks(text);
     const QString old = grid_->textMatrix(editRow_, editCol_);
@@ -133,6 +159,9 @@ void FloatingEditor::moveTo(int row)
 
 bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    for (const Chooser& chooser : std::as_const(choosers_))
+        if (watched == chooser.box)
+            return chooserEvent(chooser, event);
     if (watched != editor_)
         return false;
     switch (event->type()) {
@@ -147,6 +176,13 @@ bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (cellRules_) {
+            const auto to = cellRules_->move ? cellRules_->move(key, editRow_, editCol_) : std::nullopt;
+            if (!to)
+                break;
+            moveToCell(to->first, to->second);
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
             if (editRow_ < grid_->rows() - 1)
                 moveTo(editRow_ + 1);
@@ -159,6 +195,133 @@ bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    default:
+        break;
+    }
+    return false;
+}
+
+// Editing cell by cell
+
+void FloatingEditor::setCellRules(CellRules rules)
+{
+    cellRules_ = std::move(rules);
+}
+
+void FloatingEditor::commit()
+{
+    if (turn_)
+        endTurn();
+}
+
+// The cell under the editor gets the typed text; no editor stands over a
+// cell afterwards.
+void FloatingEditor::commitCell()
+{
+    if (editRow_ >= grid_->fixedRows() && editCol_ >= grid_->fixedCols() && editRow_ < grid_->rows())
+        grid_->setTextMatrix(editRow_, editCol_, cellRules_->commit(editCol_, editor_->text()));
+    editRow_ = 0;
+    editCol_ = 0;
+}
+
+void FloatingEditor::moveToCell(int row, int col)
+{
+    grid_->setCurrentCell(row, col);
+    commitCell();
+    place();
+    editor_->setText(cellRules_->load(editCol_, grid_->textMatrix(editRow_, editCol_)));
+    editor_->selectAll();
+}
+
+// While the grid scrolls either way, the editor over a cell follows it as
+// long as the cell is in view (a row or column ending on the grid's edge is
+// not) and goes out of sight otherwise.
+void FloatingEditor::followCell()
+{
+    const Chooser* chooser = chooserAt(editCol_);
+    QWidget* w = chooser ? static_cast<QWidget*>(chooser->box) : editor_;
+    const bool inView = grid_->leftCol() <= editCol_ && editCol_ <= grid_->visibleCols() &&
+                        grid_->topRow() <= editRow_ && editRow_ <= grid_->visibleRows();
+    if (inView) {
+        const QRect cell = grid_->cellRect(editRow_, editCol_);
+        w->move(grid_->x() + cell.x(), grid_->y() + cell.y());
+    } else {
+        w->move(twips::toPixels(-5000), w->y());
+    }
+}
+
+void FloatingEditor::addChooser(const Chooser& chooser)
+{
+    choosers_.append(chooser);
+    chooser.box->hide();
+    chooser.box->installEventFilter(this);
+    const int i = choosers_.size() - 1;
+    // A program change writes as well as a pick, and picking the item shown
+    // writes again.
+    connect(chooser.box, &QComboBox::currentIndexChanged, this, [this, i](int index) { choose(choosers_[i], index); });
+    connect(chooser.box, &QComboBox::activated, this, [this, i](int index) { choose(choosers_[i], index); });
+}
+
+const FloatingEditor::Chooser* FloatingEditor::chooserAt(int col) const
+{
+    for (const Chooser& chooser : choosers_)
+        if (chooser.nameCol == col)
+            return &chooser;
+    return nullptr;
+}
+
+void FloatingEditor::placeChooser(const Chooser& chooser)
+{
+    editRow_ = grid_->row();
+    editCol_ = grid_->col();
+    grid_->ensureVisible(editRow_, editCol_);
+    const QRect cell = grid_->cellRect(editRow_, editCol_);
+    chooser.box->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(), chooser.box->height());
+    chooser.box->setCurrentIndex(chooser.placedIndex); // hidden: writes nothing
+    chooser.box->show();
+    chooser.box->raise();
+}
+
+void FloatingEditor::choose(const Chooser& chooser, int index)
+{
+    if (!chooser.box->isVisible() || index < 0)
+        return;
+    const int row = grid_->row();
+    grid_->setTextMatrix(row, chooser.nameCol, coded_item::name(chooser.box->itemText(index)));
+    grid_->setTextMatrix(row, chooser.codeCol, chooser.box->itemData(index).toString());
+}
+
+bool FloatingEditor::chooserEvent(const Chooser& chooser, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const double code = leadingNumber(grid_->textMatrix(grid_->row(), chooser.codeCol));
+        if (code == 0)
+            break;
+        for (int i = 0; i < chooser.box->count(); ++i) {
+            if (leadingNumber(chooser.box->itemData(i).toString()) == code) {
+                chooser.box->setCurrentIndex(i);
+                break;
+            }
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        if (!leavesField(static_cast<QFocusEvent*>(event)->reason()))
+            break;
+        chooser.box->hide();
+        if (editCol_ == chooser.nameCol) {
+            editRow_ = 0;
+            editCol_ = 0;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+            chooser.box->setCurrentIndex(-1);
+            grid_->setTextMatrix(grid_->row(), chooser.nameCol, QString());
+            grid_->setTextMatrix(grid_->row(), chooser.codeCol, QString());
+        }
+        break;
     default:
         break;
     }

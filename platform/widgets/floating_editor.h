@@ -5,8 +5,11 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class FlexGrid;
+class QComboBox;
 class QLineEdit;
 
 // The cell editor of a master screen's grid: one borderless text box laid
@@ -46,6 +49,35 @@ public:
     // Stores row when it is flagged and clears the flag once it is stored.
     bool storeRow(int row);
 
+    // Cell by cell instead of row by row, for grids whose columns hold
+    // different things: no change flag and nothing written while typing. The
+    // text box gets load() of its cell, all selected; when it leaves, the cell
+    // under it (not the grid's current cell) gets commit() of the typed text.
+    // move() gives the cell (row, col) a key leads to, or nothing.
+    struct CellRules {
+        std::function<QString(int col, const QString& cell)> load;
+        std::function<QString(int col, const QString& typed)> commit;
+        std::function<std::optional<std::pair<int, int>>(int key, int row, int col)> move;
+    };
+    void setCellRules(CellRules rules);
+
+    // A drop-down list laid over nameCol instead of the text box (with cell
+    // rules). Its items carry their codes as item data. Each time it is
+    // placed it gets placedIndex (-1: none) while still hidden; when it gets
+    // the focus it chooses the item of the row's code. Choosing an item while
+    // it shows writes the item's name (first 40 characters) and code into the
+    // row; Backspace empties both.
+    struct Chooser {
+        QComboBox* box = nullptr;
+        int nameCol = -1;
+        int codeCol = -1;
+        int placedIndex = -1;
+    };
+    void addChooser(const Chooser& chooser);
+
+    // Ends the editor's turn now, as if the focus had gone elsewhere.
+    void commit();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,6 +87,13 @@ private:
     void edited(const QString& text);
     void follow();
     void moveTo(int row);
+    const Chooser* chooserAt(int col) const;
+    void placeChooser(const Chooser& chooser);
+    void choose(const Chooser& chooser, int index);
+    bool chooserEvent(const Chooser& chooser, QEvent* event);
+    void commitCell();
+    void moveToCell(int row, int col);
+    void followCell();
 
     FlexGrid* grid_;
     QLineEdit* editor_;
@@ -63,4 +102,6 @@ private:
     int editRow_ = 0;
     int editCol_ = 0;
     bool turn_ = false; // the editor has the focus as far as the screen knows
+    std::optional<CellRules> cellRules_;
+    QList<Chooser> choosers_;
 };
