@@ -102,6 +102,10 @@ void FloatingEditor::place()
     const QRect cell = grid_->cellRect(r, c);
     editor_->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(),
                          cellRules_ ? cell.height() : editor_->height());
+    if (cellRules_) { // the cell's text even before the focus arrives
+        editor_->setText(cellRules_->load(c, grid_->textMatrix(r, c)));
+        editor_->selectAll();
+    }
     editor_->show();
     editor_->raise();
 }
@@ -229,8 +233,6 @@ void FloatingEditor::moveToCell(int row, int col)
     grid_->setCurrentCell(row, col);
     commitCell();
     place();
-    editor_->setText(cellRules_->load(editCol_, grid_->textMatrix(editRow_, editCol_)));
-    editor_->selectAll();
 }
 
 // While the grid scrolls either way, the editor over a cell follows it as

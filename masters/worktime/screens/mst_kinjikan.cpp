@@ -64,7 +64,8 @@ mst_kinjikan::mst_kinjikan(QWidget* parent) : QWidget(parent), syudata_([] { ret
 
     hyou_youbi = new FlexGrid(this);
     hyou_youbi->setObjectName(QStringLiteral("hyou_youbi"));
-    hyou_youbi->setGeometry(twips::rect(60, 1230, 7900, 495));
+    // Ten columns of 790 inside the frame.
+    hyou_youbi->setGeometry(twips::rect(60, 1230, 8010, 495));
     hyou = new FlexGrid(this);
     hyou->setObjectName(QStringLiteral("hyou"));
     hyou->setGeometry(twips::rect(60, 1740, 9795, 4785));

@@ -39,7 +39,7 @@ mst_kinsyu::mst_kinsyu(QWidget* parent) : QWidget(parent), syudata_([] { return 
 
     toubotan = makeFocusStop(this);
 
-    pic_bota = screen_parts::bottomBar(this, 120, 3405, 555);
+    pic_bota = screen_parts::bottomBar(this, 5640, 3405, 555); // right of the grid
     botan[2] = screen_parts::pictureButton(pic_bota, QStringLiteral("botan_2"), QStringLiteral("zen_saku.BMP"),
                                            QStringLiteral("削除"), 60, 0);
     botan[0] = screen_parts::pictureButton(pic_bota, QStringLiteral("botan_0"), QStringLiteral("zen_end.BMP"),
