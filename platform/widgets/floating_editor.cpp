@@ -214,7 +214,9 @@ void FloatingEditor::setCellRules(CellRules rules)
 
 void FloatingEditor::commit()
 {
-    if (turn_)
+    // A placed editor that never got the focus (its window was not active)
+    // holds its cell's text and commits it as well.
+    if (turn_ || (cellRules_ && !editor_->isHidden()))
         endTurn();
 }
 

@@ -35,13 +35,7 @@ QFont gridFont()
 
 mst_kinjikan::mst_kinjikan(QWidget* parent) : QWidget(parent), syudata_([] { return treeFiles().syudata(); })
 {
-    setObjectName(QStringLiteral("mst_kinjikan"));
-    setWindowTitle(QStringLiteral("勤務時間設定"));
-    resize(twips::toPixels(12750), twips::toPixels(7815));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 192));
-    setPalette(pal);
+    setUpMasterForm(this, QStringLiteral("mst_kinjikan"), QStringLiteral("勤務時間設定"), 12750, 7815);
 
     midasi = screen_parts::heading(this, QStringLiteral("勤務時間設定"), 120, 90, 4000);
     Label1 = new QLabel(QStringLiteral("勤務タイプ名"), this);
@@ -115,14 +109,9 @@ mst_kinjikan::mst_kinjikan(QWidget* parent) : QWidget(parent), syudata_([] { ret
     勤務タイプリスト表示();
 }
 
-int mst_kinjikan::editCol() const
+std::array<int, 2> mst_kinjikan::edit_cell() const
 {
-    return editor_->editCol();
-}
-
-int mst_kinjikan::editRow() const
-{
-    return editor_->editRow();
+    return {editor_->editCol(), editor_->editRow()};
 }
 
 void mst_kinjikan::書式設定()
@@ -200,12 +189,7 @@ void mst_kinjikan::勤務種類リスト設定()
     atai_com[1]->clear();
     kinds_.clear();
     std::vector<kinsyu_store::Kind> kinds;
-    try {
-        kinds = kinsyu_store::listed(syudata_());
-    } catch (const DbError& e) {
-        syudata_.forget();
-        screen_parts::tellFailure(QStringLiteral("勤務種類を読めませんでした。"), e);
-    }
+    syudata_.use(QStringLiteral("勤務種類を読めませんでした。"), [&](Db& db) { kinds = kinsyu_store::listed(db); });
     const auto fill = [](QComboBox* box, const std::vector<kinsyu_store::Kind>& items,
                          std::vector<kinsyu_store::Kind>* shown) {
         for (const kinsyu_store::Kind& k : items) {
@@ -223,12 +207,7 @@ void mst_kinjikan::勤務種類リスト設定()
 void mst_kinjikan::勤務タイプリスト表示()
 {
     std::vector<kintype_store::Type> types;
-    try {
-        types = kintype_store::listed(syudata_());
-    } catch (const DbError& e) {
-        syudata_.forget();
-        screen_parts::tellFailure(QStringLiteral("勤務タイプを読めませんでした。"), e);
-    }
+    syudata_.use(QStringLiteral("勤務タイプを読めませんでした。"), [&](Db& db) { types = kintype_store::listed(db); });
     hyoulist->setRows(static_cast<int>(types.size()) + 1);
     for (size_t i = 0; i < types.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
@@ -246,12 +225,9 @@ void mst_kinjikan::勤務タイプ表示()
         return;
     message(QStringLiteral("抽出中"));
     week::Buffer loaded;
-    try {
-        kintype_store::load(syudata_(), number, kinds_, loaded);
-    } catch (const DbError& e) {
-        syudata_.forget();
+    if (!syudata_.use(QStringLiteral("勤務タイプを読めませんでした。"),
+                      [&](Db& db) { kintype_store::load(db, number, kinds_, loaded); })) {
         message(QString());
-        screen_parts::tellFailure(QStringLiteral("勤務タイプを読めませんでした。"), e);
         return;
     }
     week_buffer = loaded;
@@ -307,24 +283,23 @@ void mst_kinjikan::登録削除処理(int syori_atai)
         word = QStringLiteral("削除処理");
     }
     message(word + QStringLiteral("中"));
-    try {
+    const QString failure = syori_atai == 1 ? QStringLiteral("勤務タイプを登録できませんでした。")
+                                            : QStringLiteral("勤務タイプを削除できませんでした。");
+    const bool done = syudata_.use(failure, [&](Db& db) {
         long long number = Value(kinjino->text()).toInteger();
-        if (syori_atai == 1) {
-            // A new type keeps the number it draws, so a retry reuses it.
-            if (number == 0) {
-                number = next_number(QStringLiteral("勤務時間"));
-                kinjino->setText(QString::number(number));
-            }
-            kintype_store::save(syudata_(), number, name, week_buffer);
-        } else {
-            kintype_store::remove(syudata_(), number);
+        if (syori_atai != 1) {
+            kintype_store::remove(db, number);
+            return;
         }
-    } catch (const DbError& e) {
-        syudata_.forget();
+        // A new type keeps the number it draws, so a retry reuses it.
+        if (number == 0) {
+            number = next_number(QStringLiteral("勤務時間"));
+            kinjino->setText(QString::number(number));
+        }
+        kintype_store::save(db, number, name, week_buffer);
+    });
+    if (!done) {
         message(QString());
-        screen_parts::tellFailure(syori_atai == 1 ? QStringLiteral("勤務タイプを登録できませんでした。")
-                                                  : QStringLiteral("勤務タイプを削除できませんでした。"),
-                                  e);
         return;
     }
     message(word + QStringLiteral("終了"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masters/worktime/kinsyu_store.h"
-#include "masters/worktime/screens/kept_db.h"
+#include "masters/worktime/screens/form_parts.h"
 #include "masters/worktime/week_buffer.h"
 
 #include <QWidget>
@@ -23,9 +23,9 @@ class mst_kinjikan : public QWidget {
 public:
     explicit mst_kinjikan(QWidget* parent = nullptr);
 
-    // The band-grid cell under the shown editor, (0, 0) when none is.
-    int editCol() const;
-    int editRow() const;
+    // The band-grid cell under the shown editor as (column, row); (0, 0)
+    // when none is.
+    std::array<int, 2> edit_cell() const;
     const week::Buffer& weekBuffer() const { return week_buffer; }
 
     // The day switch: get_bf the selector column left, get_af the one chosen.

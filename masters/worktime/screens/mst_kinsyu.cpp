@@ -18,13 +18,7 @@
 
 mst_kinsyu::mst_kinsyu(QWidget* parent) : QWidget(parent), syudata_([] { return treeFiles().syudata(); })
 {
-    setObjectName(QStringLiteral("mst_kinsyu"));
-    setWindowTitle(QStringLiteral("勤務種類マスター"));
-    resize(twips::toPixels(9690), twips::toPixels(7440));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 192));
-    setPalette(pal);
+    setUpMasterForm(this, QStringLiteral("mst_kinsyu"), QStringLiteral("勤務種類マスター"), 9690, 7440);
 
     midasi = screen_parts::heading(this, QStringLiteral("勤務種類マスター"), 120, 90, 4000);
     hyou = new FlexGrid(this);
@@ -82,12 +76,7 @@ void mst_kinsyu::マスター呼出()
 {
     書式設定();
     std::vector<kinsyu_store::Kind> kinds;
-    try {
-        kinds = kinsyu_store::listed(syudata_());
-    } catch (const DbError& e) {
-        syudata_.forget();
-        screen_parts::tellFailure(QStringLiteral("勤務種類を読めませんでした。"), e);
-    }
+    syudata_.use(QStringLiteral("勤務種類を読めませんでした。"), [&](Db& db) { kinds = kinsyu_store::listed(db); });
     if (kinds.empty())
         return;
     hyou->setRows(static_cast<int>(kinds.size()) + 2);
@@ -102,17 +91,11 @@ void mst_kinsyu::マスター呼出()
 // retry after a failure stores under the same number.
 bool mst_kinsyu::マスター登録(int get_hyouy)
 {
-    try {
+    return syudata_.use(QStringLiteral("勤務種類を登録できませんでした。"), [&](Db& db) {
         if (hyou->textMatrix(get_hyouy, 0).isEmpty())
             hyou->setTextMatrix(get_hyouy, 0, QString::number(next_number(QStringLiteral("勤務種類"))));
-        kinsyu_store::store(syudata_(), Value(hyou->textMatrix(get_hyouy, 0)).toInteger(),
-                            hyou->textMatrix(get_hyouy, 1));
-        return true;
-    } catch (const DbError& e) {
-        syudata_.forget();
-        screen_parts::tellFailure(QStringLiteral("勤務種類を登録できませんでした。"), e);
-        return false;
-    }
+        kinsyu_store::store(db, Value(hyou->textMatrix(get_hyouy, 0)).toInteger(), hyou->textMatrix(get_hyouy, 1));
+    });
 }
 
 void mst_kinsyu::マスター削除()
@@ -126,14 +109,9 @@ void mst_kinsyu::マスター削除()
         return;
     if (!prompt().ask(QStringLiteral("『%1』を削除します").arg(name), QStringLiteral("削除")))
         return;
-    try {
-        if (n != 0)
-            kinsyu_store::remove(syudata_(), n);
-    } catch (const DbError& e) {
-        syudata_.forget();
-        screen_parts::tellFailure(QStringLiteral("勤務種類を削除できませんでした。"), e);
+    if (n != 0 && !syudata_.use(QStringLiteral("勤務種類を削除できませんでした。"),
+                                [n](Db& db) { kinsyu_store::remove(db, n); }))
         return;
-    }
     マスター呼出();
 }
 

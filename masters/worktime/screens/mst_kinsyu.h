@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/worktime/screens/kept_db.h"
+#include "masters/worktime/screens/form_parts.h"
 
 #include <QWidget>
 

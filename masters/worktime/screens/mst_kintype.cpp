@@ -18,13 +18,7 @@
 
 mst_kintype::mst_kintype(QWidget* parent) : QWidget(parent), syudata_([] { return treeFiles().syudata(); })
 {
-    setObjectName(QStringLiteral("mst_kintype"));
-    setWindowTitle(QStringLiteral("社員勤務タイプ設定"));
-    resize(twips::toPixels(9195), twips::toPixels(7950));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 192));
-    setPalette(pal);
+    setUpMasterForm(this, QStringLiteral("mst_kintype"), QStringLiteral("社員勤務タイプ設定"), 9195, 7950);
 
     midasi = screen_parts::heading(this, QStringLiteral("社員勤務タイプ設定"), 0, 0, 4500);
     hyou = new FlexGrid(this);
@@ -81,14 +75,11 @@ void mst_kintype::書式設定()
 void mst_kintype::勤務タイプリスト表示()
 {
     atai_com->clear();
-    try {
-        for (const kintype_store::Type& t : kintype_store::listed(syudata_())) {
-            const QString code = QString::number(t.number);
-            atai_com->addItem(coded_item::make(t.name, code), code);
-        }
-    } catch (const DbError& e) {
-        syudata_.forget();
-        screen_parts::tellFailure(QStringLiteral("勤務タイプを読めませんでした。"), e);
+    std::vector<kintype_store::Type> types;
+    syudata_.use(QStringLiteral("勤務タイプを読めませんでした。"), [&](Db& db) { types = kintype_store::listed(db); });
+    for (const kintype_store::Type& t : types) {
+        const QString code = QString::number(t.number);
+        atai_com->addItem(coded_item::make(t.name, code), code);
     }
 }
 
@@ -99,12 +90,8 @@ void mst_kintype::社員マスター全呼出()
     for (int i = 0; i < atai_com->count(); ++i)
         types.push_back({Value(atai_com->itemData(i).toString()).toInteger(), coded_item::name(atai_com->itemText(i))});
     std::vector<syainkinmu_store::Row> rows;
-    try {
-        rows = syainkinmu_store::listed(syudata_(), types);
-    } catch (const DbError& e) {
-        syudata_.forget();
-        screen_parts::tellFailure(QStringLiteral("社員の勤務タイプを読めませんでした。"), e);
-    }
+    syudata_.use(QStringLiteral("社員の勤務タイプを読めませんでした。"),
+                 [&](Db& db) { rows = syainkinmu_store::listed(db, types); });
     hyou->setRows(static_cast<int>(rows.size()) + 1);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
@@ -169,14 +156,8 @@ void mst_kintype::atai_com_Click(int index)
 
 bool mst_kintype::保存処理(const Value& get_syain, const Value& get_type)
 {
-    try {
-        syainkinmu_store::assign(syudata_(), get_syain, get_type);
-        return true;
-    } catch (const DbError& e) {
-        syudata_.forget();
-        screen_parts::tellFailure(QStringLiteral("勤務タイプを登録できませんでした。"), e);
-        return false;
-    }
+    return syudata_.use(QStringLiteral("勤務タイプを登録できませんでした。"),
+                        [&](Db& db) { syainkinmu_store::assign(db, get_syain, get_type); });
 }
 
 void mst_kintype::botan_Click(int index)

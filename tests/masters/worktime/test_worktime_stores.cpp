@@ -3,29 +3,17 @@
 #include "masters/worktime/syainkinmu_store.h"
 #include "masters/worktime/week_buffer.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/query_rows.h"
 #include "tests/support/shown_value.h"
 
 #include <QTest>
 
 namespace {
 
-QStringList rows(Db& db, const QString& sql)
-{
-    QStringList out;
-    Stmt st(db, sql);
-    while (st.next()) {
-        QStringList fields;
-        for (int i = 0; i < st.columnCount(); ++i)
-            fields << st.value(i).toText();
-        out << fields.join(u'|');
-    }
-    return out;
-}
-
 // kintype as "番号|名前|曜日|連番|開始|終了|種類|計算|休憩…", in stored order.
 QStringList kintype(Db& db)
 {
-    return rows(db, QStringLiteral(R"(SELECT "システム番号","勤務タイプ名","曜日","連番","開始時間","終了時間",
+    return queryRows(db, QStringLiteral(R"(SELECT "システム番号","勤務タイプ名","曜日","連番","開始時間","終了時間",
         "時間種類","時間計算","休憩勤務時間1","休憩時間1","休憩勤務時間2","休憩時間2","休憩勤務時間3","休憩時間3"
         FROM "kintype" ORDER BY rowid)"));
 }
@@ -66,7 +54,7 @@ private slots:
         for (const auto& k : kinsyu_store::listed(db))
             listed << QString::number(k.number) + u'|' + k.name;
         QCOMPARE(listed, QStringList({"2|深夜", "5|残業", "9|"}));
-        QCOMPARE(rows(db, QStringLiteral(R"(SELECT count(*) FROM "kinsyu")")), QStringList{"3"});
+        QCOMPARE(queryRows(db, QStringLiteral(R"(SELECT count(*) FROM "kinsyu")")), QStringList{"3"});
     }
 
     void aFailedKindStoreKeepsTheTable()
@@ -79,7 +67,7 @@ private slots:
             BEGIN SELECT RAISE(ABORT, 'locked'); END)"));
         QVERIFY_THROWS_EXCEPTION(DbError, kinsyu_store::store(db, 9, QStringLiteral("e")));
         QVERIFY_THROWS_EXCEPTION(DbError, kinsyu_store::store(db, 2, QStringLiteral("x")));
-        QCOMPARE(rows(db, QStringLiteral(R"(SELECT * FROM "kinsyu" ORDER BY rowid)")),
+        QCOMPARE(queryRows(db, QStringLiteral(R"(SELECT * FROM "kinsyu" ORDER BY rowid)")),
                  QStringList({"1|a", "2|b", "3|c", "4|d"}));
     }
 
@@ -142,9 +130,9 @@ private slots:
         b.setCell(3, 1, 1, Value());
         b.setCell(3, 1, 2, Value());
         kintype_store::save(db, 4, QStringLiteral("新名"), b);
-        QCOMPARE(rows(db, QStringLiteral(R"(SELECT DISTINCT "勤務タイプ名" FROM "kintype" WHERE "システム番号"=4)")),
+        QCOMPARE(queryRows(db, QStringLiteral(R"(SELECT DISTINCT "勤務タイプ名" FROM "kintype" WHERE "システム番号"=4)")),
                  QStringList{"新名"});
-        QCOMPARE(rows(db, QStringLiteral(R"(SELECT group_concat("曜日") FROM "kintype" WHERE "システム番号"=4)")),
+        QCOMPARE(queryRows(db, QStringLiteral(R"(SELECT group_concat("曜日") FROM "kintype" WHERE "システム番号"=4)")),
                  QStringList{"0,1,2,4,5,6"});
 
         kintype_store::save(db, 4, QStringLiteral("新名"), week::Buffer()); // an empty week
@@ -155,7 +143,7 @@ private slots:
         kintype_store::remove(db, 6);
         QCOMPARE(kintype(db), QStringList{"5|残す|1|1|900|1800|0|0|0|0|0|0|0|0"});
         // Employees given a removed type keep their rows.
-        QCOMPARE(rows(db, QStringLiteral(R"(SELECT * FROM "syainkinmu")")), QStringList{"1|4"});
+        QCOMPARE(queryRows(db, QStringLiteral(R"(SELECT * FROM "syainkinmu")")), QStringList{"1|4"});
     }
 
     void aFailedTypeSaveKeepsTheOldRows()
@@ -223,7 +211,7 @@ private slots:
         QVERIFY(syainkinmu_store::assign(db, Value(QStringLiteral("1")), Value(QStringLiteral("12"))));
         QVERIFY(!syainkinmu_store::assign(db, Value(), Value(12)));
         QVERIFY(!syainkinmu_store::assign(db, Value(2), Value(QStringLiteral("x"))));
-        QCOMPARE(rows(db, QStringLiteral(R"(SELECT * FROM "syainkinmu" ORDER BY rowid)")),
+        QCOMPARE(queryRows(db, QStringLiteral(R"(SELECT * FROM "syainkinmu" ORDER BY rowid)")),
                  QStringList({"2|10", "1|12"}));
     }
 
@@ -235,7 +223,7 @@ private slots:
         db.execScript(QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "syainkinmu"
             BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
         QVERIFY_THROWS_EXCEPTION(DbError, syainkinmu_store::assign(db, Value(1), Value(12)));
-        QCOMPARE(rows(db, QStringLiteral(R"(SELECT * FROM "syainkinmu" ORDER BY rowid)")),
+        QCOMPARE(queryRows(db, QStringLiteral(R"(SELECT * FROM "syainkinmu" ORDER BY rowid)")),
                  QStringList({"1|10", "2|10", "1|11", "3|10"}));
     }
 };

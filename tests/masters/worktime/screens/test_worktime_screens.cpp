@@ -10,7 +10,9 @@
 #include "platform/widgets/screen_registry.h"
 #include "shell/screens/mainform.h"
 #include "shell/shared_state.h"
+#include "tests/support/browser_stub.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/query_rows.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QComboBox>
@@ -66,15 +68,7 @@ struct Harness {
     QStringList rows(const QString& sql) const
     {
         Db db = t.syudata();
-        QStringList out;
-        Stmt st(db, sql);
-        while (st.next()) {
-            QStringList fields;
-            for (int i = 0; i < st.columnCount(); ++i)
-                fields << st.value(i).toText();
-            out << fields.join(u'|');
-        }
-        return out;
+        return queryRows(db, sql);
     }
     QStringList kintype() const { return rows(QStringLiteral(R"(SELECT * FROM "kintype" ORDER BY rowid)")); }
     void exec(const QString& sql) const { t.syudata().execScript(sql); }
@@ -135,6 +129,26 @@ private slots:
         QCOMPARE(screens().form(form)->windowTitle(), title);
         click(screens().form(form)->findChild<PictureButton*>(QStringLiteral("botan_0")));
         QCOMPARE(screens().loaded(), QStringList{QStringLiteral("mst_00")});
+    }
+
+    void helpPictureOpensTheScreensPage_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("work kinds") << "mst_kinsyu" << "001-3-02.htm";
+        QTest::newRow("work-time tables") << "mst_kinjikan" << "001-3-03.htm";
+        QTest::newRow("employee work types") << "mst_kintype" << "001-3-04.htm";
+    }
+    void helpPictureOpensTheScreensPage()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, page);
+        Harness h;
+        BrowserStub browser;
+        click(h.open<QWidget>(form)->findChild<PictureButton*>(QStringLiteral("imghelp")));
+        QCOMPARE(browser.opened.size(), 1);
+        QVERIFY2(browser.opened.first().toString().endsWith(QStringLiteral("/help/") + page),
+                 qPrintable(browser.opened.first().toString()));
     }
 
     // Typing, Enter, a click elsewhere, delete and close, as a user goes.
@@ -212,7 +226,7 @@ private slots:
         QCOMPARE(s->hyoulist->textMatrix(1, 0), QStringLiteral("早番"));
         s->kinjikanmei->setText(QStringLiteral("遅番"));
         clickCell(s->hyou, 2, 1);
-        QCOMPARE(s->editCol(), 1);
+        QCOMPARE(s->edit_cell()[0], 1);
         QTest::keyClicks(s->atai, QStringLiteral("8a:30"));
         QCOMPARE(s->atai->text(), QStringLiteral("830"));
         if (then == QStringLiteral("火")) {
@@ -239,8 +253,8 @@ private slots:
             QCOMPARE(s->hyou->textMatrix(1, 1), QStringLiteral("9:00"));
             QCOMPARE(s->hyou->textMatrix(2, 1), QString()); // not into the loaded type
         }
-        QCOMPARE(s->editCol(), 0);
-        QCOMPARE(s->editRow(), 0);
+        QCOMPARE(s->edit_cell()[0], 0);
+        QCOMPARE(s->edit_cell()[1], 0);
     }
 
     void keysMoveTheEditorAndCommit()
@@ -251,22 +265,22 @@ private slots:
         QTest::keyClicks(s->atai, QStringLiteral("900"));
         QTest::keyClick(s->atai, Qt::Key_Return);
         QCOMPARE(s->hyou->textMatrix(1, 1), QStringLiteral("9:00"));
-        QCOMPARE(s->editCol(), 2);
+        QCOMPARE(s->edit_cell()[0], 2);
         QTest::keyClicks(s->atai, QStringLiteral("2400"));
         QTest::keyClick(s->atai, Qt::Key_Right);
         QCOMPARE(s->hyou->textMatrix(1, 2), QStringLiteral("24:00"));
-        QCOMPARE(s->editCol(), 7);
+        QCOMPARE(s->edit_cell()[0], 7);
         QTest::keyClicks(s->atai, QStringLiteral("2400"));
         QTest::keyClick(s->atai, Qt::Key_Left);
         QCOMPARE(s->hyou->textMatrix(1, 7), QString()); // a break of 24:00 is emptied
         QCOMPARE(s->atai->text(), QStringLiteral("2400")); // the end, selected
         QVERIFY(s->atai->hasSelectedText());
         QTest::keyClick(s->atai, Qt::Key_Up); // none: not even a commit
-        QCOMPARE(s->editRow(), 1);
+        QCOMPARE(s->edit_cell()[1], 1);
         QTest::keyClicks(s->atai, QStringLiteral("10030"));
         QTest::keyClick(s->atai, Qt::Key_Down);
         QCOMPARE(s->hyou->textMatrix(1, 2), QString());
-        QCOMPARE(s->editRow(), 2);
+        QCOMPARE(s->edit_cell()[1], 2);
     }
 
     void choosers()
@@ -282,7 +296,7 @@ private slots:
         QVERIFY(kind->isVisible());
         QVERIFY(kind->hasFocus());
         QCOMPARE(kind->currentIndex(), -1);
-        QCOMPARE(s->editCol(), 3);
+        QCOMPARE(s->edit_cell()[0], 3);
         QTest::keyClick(kind, Qt::Key_Down);
         QCOMPARE(s->hyou->textMatrix(3, 3), longName.left(40));
         QCOMPARE(s->hyou->textMatrix(3, 4), QStringLiteral("4"));
@@ -298,7 +312,7 @@ private slots:
         // 時間計算 of an empty row opens on 通常 and writes only when picked.
         clickCell(s->hyou, 3, 5);
         QVERIFY(kind->isHidden());
-        QCOMPARE(s->editCol(), 5);
+        QCOMPARE(s->edit_cell()[0], 5);
         QCOMPARE(mode->currentIndex(), 0);
         QCOMPARE(s->hyou->textMatrix(3, 5), QString());
         emit mode->activated(0);
@@ -310,7 +324,7 @@ private slots:
         QCOMPARE(s->hyou->textMatrix(4, 5), QStringLiteral("この時間が勤務開始"));
         clickCell(s->hyou, 4, 1);
         QVERIFY(mode->isHidden());
-        QCOMPARE(s->editCol(), 1);
+        QCOMPARE(s->edit_cell()[0], 1);
     }
 
     void seededTypeRegisteredUnchangedStaysTheSame()
