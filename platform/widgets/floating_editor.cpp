@@ -25,15 +25,10 @@ FloatingEditor::FloatingEditor(FlexGrid* grid, Columns columns, StoreRow store)
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::textChanged, this, &FloatingEditor::edited);
     connect(grid, &FlexGrid::clicked, this, [this] {
-        if (const Chooser* chooser = chooserAt(grid_->col())) {
-            place();
-            chooser->box->setFocus(Qt::MouseFocusReason);
-            return;
-        }
         if (!columns_.editable.contains(grid_->col()))
             return;
-        place();
-        editor_->setFocus(Qt::MouseFocusReason);
+        if (place())
+            editor_->setFocus(Qt::MouseFocusReason);
     });
     connect(grid, &FlexGrid::scrolled, this, &FloatingEditor::follow);
 }
@@ -63,8 +58,9 @@ void FloatingEditor::beginTurn()
         return;
     editRow_ = grid_->row();
     editCol_ = grid_->col();
-    if (cellRules_) {
-        editor_->setText(cellRules_->load(editCol_, grid_->textMatrix(editRow_, editCol_)));
+    if (hooks_.commit) {
+        if (!open_)
+            fill();
         editor_->selectAll();
         return;
     }
@@ -75,39 +71,59 @@ void FloatingEditor::beginTurn()
 void FloatingEditor::endTurn()
 {
     turn_ = false;
-    editor_->hide();
-    if (cellRules_) {
-        commitCell();
-        editor_->clear();
+    if (hooks_.commit) {
+        commit();
+        editor_->hide();
         return;
     }
+    editor_->hide();
     editor_->clear();
     // The row the editor was over, wherever the grid's current cell went.
     storeRow(editRow_);
 }
 
-void FloatingEditor::place()
+void FloatingEditor::setHooks(Hooks hooks)
+{
+    hooks_ = std::move(hooks);
+}
+
+void FloatingEditor::fill()
+{
+    editor_->setText(hooks_.shown ? hooks_.shown(editRow_, editCol_) : grid_->textMatrix(editRow_, editCol_));
+    open_ = true;
+}
+
+void FloatingEditor::commit()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    const QString text = editor_->text();
+    editor_->clear();
+    hooks_.commit(editRow_, editCol_, text);
+}
+
+bool FloatingEditor::place()
 {
     const int r = grid_->row();
     const int c = grid_->col();
-    if (const Chooser* chooser = chooserAt(c)) {
-        placeChooser(*chooser);
-        return;
-    }
     if (!columns_.editable.contains(c))
-        return;
+        return false;
+    if (hooks_.beforePlace && !hooks_.beforePlace(r, c))
+        return false;
     editRow_ = r;
     editCol_ = c;
     grid_->ensureVisible(r, c);
     const QRect cell = grid_->cellRect(r, c);
-    editor_->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(),
-                         cellRules_ ? cell.height() : editor_->height());
-    if (cellRules_) { // the cell's text even before the focus arrives
-        editor_->setText(cellRules_->load(c, grid_->textMatrix(r, c)));
-        editor_->selectAll();
-    }
+    const int height = hooks_.commit ? cell.height() : editor_->height();
+    editor_->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(), height);
     editor_->show();
     editor_->raise();
+    if (hooks_.commit) {
+        fill();
+        editor_->selectAll();
+    }
+    return true;
 }
 
 // When the grid scrolls the editor stays over its cell while the cell is in
@@ -116,21 +132,24 @@ void FloatingEditor::follow()
 {
     if (grid_->isHidden())
         return;
-    if (cellRules_) {
-        followCell();
+    if (bothWays_) {
+        followBothWays();
         return;
     }
     const int v = grid_->visibleRows();
     const int top = grid_->topRow();
-    if (top <= editRow_ && editRow_ < top + v - 1)
-        editor_->move(editor_->x(), grid_->y() + grid_->cellRect(editRow_, editCol_).y());
+    const QRect cell = grid_->cellRect(editRow_, editCol_);
+    const bool colShown =
+        editCol_ < grid_->fixedCols() || (grid_->leftCol() <= editCol_ && cell.x() < grid_->width());
+    if (top <= editRow_ && editRow_ < top + v - 1 && colShown)
+        editor_->move(grid_->x() + cell.x(), grid_->y() + cell.y());
     else
         editor_->move(editor_->x(), twips::toPixels(-1000));
 }
 
 void FloatingEditor::edited(const QString& text)
 {
-    if (cellRules_ || editor_->isHidden() || editRow_ >= grid_->rows())
+    if (hooks_.commit || editor_->isHidden() || editRow_ >= grid_->rows())
         return;
     const QString trimmed = trimBlanks(text);
     const QString old = grid_->textMatrix(editRow_, editCol_);
@@ -179,14 +198,9 @@ bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
             endTurn();
         break;
     case QEvent::KeyPress: {
+        if (hooks_.commit) // the screen moves the editor itself
+            break;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (cellRules_) {
-            const auto to = cellRules_->move ? cellRules_->move(key, editRow_, editCol_) : std::nullopt;
-            if (!to)
-                break;
-            moveToCell(to->first, to->second);
-            return true;
-        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
             if (editRow_ < grid_->rows() - 1)
                 moveTo(editRow_ + 1);
@@ -205,54 +219,7 @@ bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-// Editing cell by cell
-
-void FloatingEditor::setCellRules(CellRules rules)
-{
-    cellRules_ = std::move(rules);
-}
-
-void FloatingEditor::commit()
-{
-    // A placed editor that never got the focus (its window was not active)
-    // holds its cell's text and commits it as well.
-    if (turn_ || (cellRules_ && !editor_->isHidden()))
-        endTurn();
-}
-
-// The cell under the editor gets the typed text; no editor stands over a
-// cell afterwards.
-void FloatingEditor::commitCell()
-{
-    if (editRow_ >= grid_->fixedRows() && editCol_ >= grid_->fixedCols() && editRow_ < grid_->rows())
-        grid_->setTextMatrix(editRow_, editCol_, cellRules_->commit(editCol_, editor_->text()));
-    editRow_ = 0;
-    editCol_ = 0;
-}
-
-void FloatingEditor::moveToCell(int row, int col)
-{
-    grid_->setCurrentCell(row, col);
-    commitCell();
-    place();
-}
-
-// While the grid scrolls either way, the editor over a cell follows it as
-// long as the cell is in view (a row or column ending on the grid's edge is
-// not) and goes out of sight otherwise.
-void FloatingEditor::followCell()
-{
-    const Chooser* chooser = chooserAt(editCol_);
-    QWidget* w = chooser ? static_cast<QWidget*>(chooser->box) : editor_;
-    const bool inView = grid_->leftCol() <= editCol_ && editCol_ <= grid_->visibleCols() &&
-                        grid_->topRow() <= editRow_ && editRow_ <= grid_->visibleRows();
-    if (inView) {
-        const QRect cell = grid_->cellRect(editRow_, editCol_);
-        w->move(grid_->x() + cell.x(), grid_->y() + cell.y());
-    } else {
-        w->move(twips::toPixels(-5000), w->y());
-    }
-}
+// Choosers
 
 void FloatingEditor::addChooser(const Chooser& chooser)
 {
@@ -260,6 +227,12 @@ void FloatingEditor::addChooser(const Chooser& chooser)
     chooser.box->hide();
     chooser.box->installEventFilter(this);
     const int i = choosers_.size() - 1;
+    connect(grid_, &FlexGrid::clicked, this, [this, i] {
+        if (grid_->col() != choosers_[i].nameCol || grid_->row() < grid_->fixedRows())
+            return;
+        placeChooser(choosers_[i]);
+        choosers_[i].box->setFocus(Qt::MouseFocusReason);
+    });
     // A program change writes as well as a pick, and picking the item shown
     // writes again.
     connect(chooser.box, &QComboBox::currentIndexChanged, this, [this, i](int index) { choose(choosers_[i], index); });
@@ -272,6 +245,12 @@ const FloatingEditor::Chooser* FloatingEditor::chooserAt(int col) const
         if (chooser.nameCol == col)
             return &chooser;
     return nullptr;
+}
+
+QComboBox* FloatingEditor::shownChooser() const
+{
+    const Chooser* chooser = chooserAt(editCol_);
+    return chooser && !chooser->box->isHidden() ? chooser->box : nullptr;
 }
 
 void FloatingEditor::placeChooser(const Chooser& chooser)
@@ -288,7 +267,7 @@ void FloatingEditor::placeChooser(const Chooser& chooser)
 
 void FloatingEditor::choose(const Chooser& chooser, int index)
 {
-    if (!chooser.box->isVisible() || index < 0)
+    if (chooser.box->isHidden() || index < 0)
         return;
     const int row = grid_->row();
     grid_->setTextMatrix(row, chooser.nameCol, coded_item::name(chooser.box->itemText(index)));
@@ -311,13 +290,8 @@ bool FloatingEditor::chooserEvent(const Chooser& chooser, QEvent* event)
         break;
     }
     case QEvent::FocusOut:
-        if (!leavesField(static_cast<QFocusEvent*>(event)->reason()))
-            break;
-        chooser.box->hide();
-        if (editCol_ == chooser.nameCol) {
-            editRow_ = 0;
-            editCol_ = 0;
-        }
+        if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
+            chooser.box->hide();
         break;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
@@ -330,4 +304,20 @@ bool FloatingEditor::chooserEvent(const Chooser& chooser, QEvent* event)
         break;
     }
     return false;
+}
+
+void FloatingEditor::followBothWays()
+{
+    QWidget* w = shownChooser();
+    const bool over = w || isOpen();
+    if (!w)
+        w = editor_;
+    const bool inView = over && grid_->leftCol() <= editCol_ && editCol_ <= grid_->visibleCols() &&
+                        grid_->topRow() <= editRow_ && editRow_ <= grid_->visibleRows();
+    if (inView) {
+        const QRect cell = grid_->cellRect(editRow_, editCol_);
+        w->move(grid_->x() + cell.x(), grid_->y() + cell.y());
+    } else {
+        w->move(twips::toPixels(-5000), w->y());
+    }
 }

@@ -15,6 +15,7 @@
 #include "shell/time_routines.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -71,16 +72,16 @@ mst_kinjikan::mst_kinjikan(QWidget* parent) : QWidget(parent), syudata_([] { ret
 
     editor_ = new FloatingEditor(hyou, FloatingEditor::Columns{{1, 2, 7, 8, 9, 10, 11, 12}, -1},
                                  [](int) { return true; });
-    editor_->setCellRules({
-        [](int, const QString& cell) { return time_text_to_hhmm(Value(cell)).toText(); },
-        [](int col, const QString& typed) { return week::committedTime(col, typed); },
-        [](int key, int row, int col) -> std::optional<std::pair<int, int>> {
-            if (const auto to = week::keyMove(key, row, col))
-                return std::pair{to->row, to->col};
-            return std::nullopt;
-        },
+    // The time box shows digits; the time goes into the cell under it, checked,
+    // when it leaves.
+    editor_->setHooks({
+        [this](int row, int col) { return time_text_to_hhmm(Value(hyou->textMatrix(row, col))).toText(); },
+        [this](int row, int col, const QString& typed) { hyou->setTextMatrix(row, col, week::committedTime(col, typed)); },
+        nullptr,
     });
+    editor_->setFollowBothWays(true);
     atai = editor_->editor();
+    atai->installEventFilter(this);
     atai->setFont(gridFont());
     atai->setAttribute(Qt::WA_InputMethodEnabled, false);
     atai->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), atai));
@@ -111,7 +112,25 @@ mst_kinjikan::mst_kinjikan(QWidget* parent) : QWidget(parent), syudata_([] { ret
 
 std::array<int, 2> mst_kinjikan::edit_cell() const
 {
+    if (!editor_->isOpen() && !editor_->shownChooser())
+        return {0, 0};
     return {editor_->editCol(), editor_->editRow()};
+}
+
+// The keys of the time box move it by the key table: the cell is committed,
+// then the box laid over the next one.
+bool mst_kinjikan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == atai && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (const auto to = week::keyMove(key, editor_->editRow(), editor_->editCol())) {
+            hyou->setCurrentCell(to->row, to->col);
+            editor_->commit();
+            editor_->place();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void mst_kinjikan::書式設定()
@@ -331,7 +350,7 @@ void mst_kinjikan::message(const QString& text)
 
 void mst_kinjikan::hyou_youbi_Click()
 {
-    editor_->commit();
+    commitEditor();
     const int after = hyou_youbi->col();
     const int before = static_cast<int>(Value(hyou_youbi->tag()).toInteger());
     if (after < 0 || after > 9)
@@ -340,9 +359,17 @@ void mst_kinjikan::hyou_youbi_Click()
     仮データー処理(before, after);
 }
 
-void mst_kinjikan::hyoulist_Click()
+// The time box's text reaches its cell before a click elsewhere acts, in
+// whatever order the focus and the click arrive.
+void mst_kinjikan::commitEditor()
 {
     editor_->commit();
+    atai->hide();
+}
+
+void mst_kinjikan::hyoulist_Click()
+{
+    commitEditor();
     書式設定();
     勤務タイプ表示();
 }

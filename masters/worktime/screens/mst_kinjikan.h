@@ -47,7 +47,11 @@ public:
     std::array<PictureButton*, 3> botan{};
     PictureButton* imghelp = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void commitEditor();
     void 書式設定();
     void 書式設定_曜日();
     void 表初期設リスト();

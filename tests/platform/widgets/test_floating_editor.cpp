@@ -104,13 +104,12 @@ struct CellScreen {
         for (int c = 0; c < 7; ++c)
             grid->setColWidth(c, widths[c]);
         ed = std::make_unique<FloatingEditor>(grid, FloatingEditor::Columns{{1, 2, 5, 6}, -1}, [](int) { return true; });
-        ed->setCellRules({[](int, const QString& cell) { return QString(cell).remove(u':'); },
-                          [](int col, const QString& typed) { return typed.isEmpty() ? typed : QStringLiteral("%1=%2").arg(col).arg(typed); },
-                          [](int key, int row, int col) -> std::optional<std::pair<int, int>> {
-                              if (key == Qt::Key_Right && col < 6)
-                                  return std::pair{row, col == 2 ? 5 : col + 1};
-                              return std::nullopt;
-                          }});
+        ed->setHooks({[this](int row, int col) { return grid->textMatrix(row, col).remove(u':'); },
+                      [this](int row, int col, const QString& typed) {
+                          grid->setTextMatrix(row, col, typed.isEmpty() ? typed : QStringLiteral("%1=%2").arg(col).arg(typed));
+                      },
+                      nullptr});
+        ed->setFollowBothWays(true);
         chooser = new QComboBox(&form);
         chooser->addItem(QStringLiteral("早朝").leftJustified(40) + QStringLiteral("7").rightJustified(10), QStringLiteral("7"));
         chooser->addItem(QStringLiteral("残業").leftJustified(40) + QStringLiteral("9").rightJustified(10), QStringLiteral("9"));
@@ -313,19 +312,16 @@ private slots:
         QCOMPARE(s.editor()->selectedText(), QStringLiteral("830"));
         QTest::keyClicks(s.editor(), QStringLiteral("9"));
         QCOMPARE(s.grid->textMatrix(2, 1), QStringLiteral("8:30")); // nothing written while typing
-        QTest::keyClick(s.editor(), Qt::Key_Right);
+        s.clickCell(2, 2);
         QCOMPARE(s.grid->textMatrix(2, 1), QStringLiteral("1=9"));
         QCOMPARE(s.ed->editCol(), 2);
-        QTest::keyClick(s.editor(), Qt::Key_Left); // no move: the text stays uncommitted
         QTest::keyClicks(s.editor(), QStringLiteral("5"));
-        // The grid's current cell moved before the editor lost the focus.
+        // The grid's current cell moved before the editor gave up its text.
         s.grid->setCurrentCell(4, 6);
         s.ed->commit();
         QCOMPARE(s.grid->textMatrix(2, 2), QStringLiteral("2=5"));
         QCOMPARE(s.grid->textMatrix(4, 6), QString());
-        QCOMPARE(s.ed->editCol(), 0);
-        QCOMPARE(s.ed->editRow(), 0);
-        QVERIFY(s.editor()->isHidden());
+        QVERIFY(!s.ed->isOpen());
     }
 
     void chooserWritesNameAndCode()
@@ -343,8 +339,10 @@ private slots:
         QCOMPARE(s.grid->textMatrix(3, 3), QString());
         QCOMPARE(s.grid->textMatrix(3, 4), QString());
         s.grid->setLeftCol(1); // placing it scrolled column 3 into view
+        QCOMPARE(s.ed->shownChooser(), s.chooser);
         s.clickCell(1, 1);
         QVERIFY(s.chooser->isHidden());
+        QCOMPARE(s.ed->shownChooser(), nullptr);
         QVERIFY(s.over(s.editor(), 1, 1));
         QCOMPARE(s.ed->editCol(), 1);
     }
@@ -363,9 +361,12 @@ private slots:
         QCOMPARE(s.editor()->x(), twips::toPixels(-5000));
         s.grid->setLeftCol(1);
         QVERIFY(s.over(s.editor(), 1, 2));
-        s.ed->commit();
+        // The chooser follows its cell the same way; ending on the edge is out of view.
+        s.clickCell(2, 3);
+        s.grid->setLeftCol(1);
+        QCOMPARE(s.chooser->x(), twips::toPixels(-5000));
         s.grid->setLeftCol(2);
-        QCOMPARE(s.editor()->x(), twips::toPixels(-5000)); // no cell under it
+        QVERIFY(s.over(s.chooser, 2, 3));
     }
 };
 
