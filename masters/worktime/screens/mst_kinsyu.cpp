@@ -1,16 +1,16 @@
 #include "masters/worktime/screens/mst_kinsyu.h"
 
 #include "masters/worktime/kinsyu_store.h"
+#include "platform/prompt.h"
+#include "platform/twips.h"
+#include "platform/value.h"
 #include "platform/widgets/field_focus.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/floating_editor.h"
 #include "platform/widgets/picture_button.h"
-#include "platform/prompt.h"
 #include "platform/widgets/screen_registry.h"
-#include "platform/twips.h"
-#include "platform/value.h"
-#include "shell/screens/screen_parts.h"
 #include "shell/counters.h"
+#include "shell/screens/screen_parts.h"
 #include "shell/shared_state.h"
 
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "masters/worktime/screens/mst_kintype.h"
 
-#include "shell/screens/screen_parts.h"
 #include "masters/worktime/syainkinmu_store.h"
 #include "platform/coded_item.h"
+#include "platform/twips.h"
 #include "platform/widgets/field_focus.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/picture_button.h"
 #include "platform/widgets/screen_registry.h"
-#include "platform/twips.h"
+#include "shell/screens/screen_parts.h"
 #include "shell/shared_state.h"
 
 #include <QComboBox>
