@@ -436,6 +436,12 @@ private slots:
         QTest::keyClick(s->atai_com, Qt::Key_Up);
         QCOMPARE(s->hyou->textMatrix(2, 2), QStringLiteral("早番"));
         QCOMPARE(h.rows(QStringLiteral(R"(SELECT * FROM "syainkinmu" ORDER BY rowid)")), QStringList({"22|5", "21|5"}));
+        // Another row's cell: the chooser moves there with that row's type.
+        s->hyou->setTextMatrix(1, 4, QStringLiteral("9"));
+        clickCell(s->hyou, 1, 2);
+        QVERIFY(s->atai_com->isVisible());
+        QCOMPARE(s->atai_com->y(), s->hyou->y() + s->hyou->cellRect(1, 2).y());
+        QCOMPARE(s->atai_com->currentIndex(), 1);
         clickCell(s->hyou, 1, 0);
         QVERIFY(s->atai_com->isHidden());
     }
