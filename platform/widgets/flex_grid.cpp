@@ -9,16 +9,19 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace {
 
 constexpr int kDefaultColPixels = 64;
+constexpr size_t kMaxSpareItems = 20000;
 
 // The number a cell text stands for in the generic order: a plain decimal,
 // blanks around it allowed. Anything else (blank cells too) is a text.
@@ -32,6 +35,85 @@ Qt::Alignment withVertical(Qt::Alignment a)
 } // namespace
 
 namespace flexgrid_detail {
+
+// A cell keeps its text beside its other data: writing a text then allocates
+// nothing, and the grid can write a block of texts without a notice per cell.
+// Reads and notices are those of a plain item.
+class Cell : public QTableWidgetItem {
+public:
+    static constexpr int Kind = QTableWidgetItem::UserType + 1;
+
+    Cell() : QTableWidgetItem(Kind) { setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable); }
+    // A plain item's copy would forget the kind.
+    Cell(const Cell& other) : QTableWidgetItem(Kind) { *this = other; }
+    Cell& operator=(const Cell&) = default;
+
+    QTableWidgetItem* clone() const override { return new Cell(*this); }
+
+    QVariant data(int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return QTableWidgetItem::data(role);
+        switch (shown_) {
+        case Shown::None:
+            return {};
+        case Shown::Text:
+            return text_;
+        case Shown::Other:
+            break;
+        }
+        return other_;
+    }
+
+    void setData(int role, const QVariant& value) override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            QTableWidgetItem::setData(role, value);
+            return;
+        }
+        if (shown_ != Shown::None && data(role) == value)
+            return;
+        if (value.metaType() == QMetaType::fromType<QString>()) {
+            setTextQuietly(value.toString());
+        } else {
+            text_.clear();
+            other_ = value;
+            shown_ = Shown::Other;
+        }
+        if (QTableWidget* w = tableWidget()) {
+            QAbstractItemModel* m = w->model();
+            const QModelIndex i = m->index(w->row(this), w->column(this));
+            emit m->dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+        }
+    }
+
+    // The caller tells the view.
+    void setTextQuietly(const QString& text)
+    {
+        text_ = text;
+        if (shown_ == Shown::Other)
+            other_.clear();
+        shown_ = Shown::Text;
+    }
+
+    // Back to a new cell's state, out of any table.
+    void empty(const Cell& blank)
+    {
+        QTableWidgetItem::operator=(blank); // the other data and the flags
+        text_.clear();
+        if (shown_ == Shown::Other)
+            other_.clear();
+        shown_ = Shown::None;
+    }
+
+    static Cell* of(QTableWidgetItem* it) { return it && it->type() == Kind ? static_cast<Cell*>(it) : nullptr; }
+
+private:
+    enum class Shown : char { None, Text, Other };
+    QString text_;
+    QVariant other_; // a display value that is no text
+    Shown shown_ = Shown::None;
+};
 
 // The table underneath: it never scrolls by itself (rows and columns before
 // the top row and left column are hidden instead), keeps the current cell
@@ -221,10 +303,13 @@ private:
 
 } // namespace flexgrid_detail
 
+using flexgrid_detail::Cell;
 using flexgrid_detail::Table;
 
 FlexGrid::FlexGrid(QWidget* parent) : QFrame(parent)
 {
+    // Row sums read it for every row: kept, and renewed when the font changes.
+    defaultRowPixels_ = fontMetrics().height() + 4;
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     table_ = new Table(this);
     table_->setFrameShape(QFrame::NoFrame);
@@ -245,6 +330,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QFrame(parent)
     table_->setTextElideMode(Qt::ElideNone);
     table_->setCornerButtonEnabled(false);
     table_->setItemDelegate(new flexgrid_detail::Delegate(this));
+    table_->setItemPrototype(new Cell);
     setOutsideColour(QColor(128, 128, 128));
     setFocusProxy(table_);
     setFocusPolicy(Qt::StrongFocus);
@@ -291,6 +377,7 @@ void FlexGrid::setRows(int n)
 {
     n = std::max(0, n);
     const int old = rows();
+    keepItems(n, old - 1, 0, cols() - 1);
     table_->setRowCount(n);
     heights_.resize(n, -1);
     for (int r = old; r < n; ++r)
@@ -306,6 +393,7 @@ void FlexGrid::setCols(int n)
 {
     n = std::max(0, n);
     const int old = cols();
+    keepItems(0, rows() - 1, n, old - 1);
     table_->setColumnCount(n);
     widths_.resize(n, -1);
     colAlign_.resize(n, 0);
@@ -352,11 +440,51 @@ QTableWidgetItem* FlexGrid::itemToWrite(int row, int col)
         return nullptr;
     QTableWidgetItem* it = table_->item(row, col);
     if (!it) {
-        it = new QTableWidgetItem;
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        it = newItem();
         table_->setItem(row, col, it);
     }
     return it;
+}
+
+Cell* FlexGrid::newItem()
+{
+    Cell* it;
+    if (spare_.empty()) {
+        it = new Cell;
+    } else {
+        it = spare_.back().release();
+        spare_.pop_back();
+    }
+    cellsWritten_ = true;
+    return it;
+}
+
+Cell* FlexGrid::newItem(const QString& text)
+{
+    Cell* it = newItem();
+    it->setTextQuietly(text); // not in the table yet: nothing to tell
+    return it;
+}
+
+void FlexGrid::keepItems(int firstRow, int lastRow, int firstCol, int lastCol)
+{
+    if (!cellsWritten_)
+        return; // what others put in is simply dropped with its rows
+    static const Cell blank;
+    const QSignalBlocker quiet(table_->model());
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = firstCol; c <= lastCol; ++c) {
+            QTableWidgetItem* it = table_->takeItem(r, c);
+            if (!it)
+                continue;
+            Cell* cell = Cell::of(it);
+            if (!cell || spare_.size() >= kMaxSpareItems) {
+                delete it;
+                continue;
+            }
+            cell->empty(blank);
+            spare_.emplace_back(cell);
+        }
 }
 
 QString FlexGrid::textMatrix(int row, int col) const
@@ -367,13 +495,61 @@ QString FlexGrid::textMatrix(int row, int col) const
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (QTableWidgetItem* it = itemToWrite(row, col))
+    if (!valid(row, col))
+        return;
+    // A new cell gets its text before it goes in: one change notice, not two.
+    if (QTableWidgetItem* it = table_->item(row, col))
         it->setText(text);
+    else
+        table_->setItem(row, col, newItem(text));
+}
+
+void FlexGrid::setTextBlock(int row, int col, const std::vector<QStringList>& texts)
+{
+    // Each cell written would tell the view on its own; the view is told of
+    // the block's changed area once instead.
+    const int nRows = rows();
+    const int nCols = cols();
+    int top = nRows, left = nCols, bottom = -1, right = -1;
+    {
+        const QSignalBlocker quiet(table_->model());
+        const int firstI = std::max(0, -row);
+        const int endI = int(std::min<qsizetype>(texts.size(), qsizetype(nRows) - row));
+        for (int i = firstI; i < endI; ++i) {
+            const int r = row + i;
+            const QStringList& line = texts[size_t(i)];
+            const int endJ = int(std::min<qsizetype>(line.size(), qsizetype(nCols) - col));
+            for (int j = std::max(0, -col); j < endJ; ++j) {
+                const int c = col + j;
+                const QString& t = line[j];
+                if (QTableWidgetItem* it = table_->item(r, c)) {
+                    if (it->text() == t)
+                        continue;
+                    if (Cell* cell = Cell::of(it))
+                        cell->setTextQuietly(t);
+                    else
+                        it->setText(t);
+                } else if (t.isEmpty()) {
+                    continue; // reads as "" already
+                } else {
+                    table_->setItem(r, c, newItem(t));
+                }
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+                left = std::min(left, c);
+                right = std::max(right, c);
+            }
+        }
+    }
+    if (bottom >= 0) {
+        QAbstractItemModel* m = table_->model();
+        emit m->dataChanged(m->index(top, left), m->index(bottom, right), {Qt::DisplayRole, Qt::EditRole});
+    }
 }
 
 int FlexGrid::defaultRowPixels() const
 {
-    return fontMetrics().height() + 4;
+    return defaultRowPixels_;
 }
 
 int FlexGrid::defaultColPixels() const
@@ -575,8 +751,8 @@ FlexGrid::Placement FlexGrid::placement() const
     for (int c = 0; c < cols(); ++c)
         totalWidth += colPixels(c);
     const QRect cr = contentsRect();
-    const int vw = vbar_->sizeHint().width();
-    const int hh = hbar_->sizeHint().height();
+    const int vw = barSizes_ ? barSizes_->width() : vbar_->sizeHint().width();
+    const int hh = barSizes_ ? barSizes_->height() : hbar_->sizeHint().height();
     Placement p;
     for (int pass = 0; pass < 2; ++pass) {
         p.hbar = totalWidth > cr.width() - (p.vbar ? vw : 0);
@@ -629,11 +805,19 @@ int FlexGrid::lastLeftCol() const
 
 void FlexGrid::layOut()
 {
+    // The scroll bars' sizes hold for this whole pass; asking the style for
+    // them is dear and every placement below needs them.
+    const QSize bars(vbar_->sizeHint().width(), hbar_->sizeHint().height());
+    const struct Restore {
+        std::optional<QSize>& sizes;
+        std::optional<QSize> outer;
+        ~Restore() { sizes = outer; }
+    } restore{barSizes_, std::exchange(barSizes_, bars)};
     const Placement p = placement();
     const QRect& t = p.table;
     table_->setGeometry(t);
-    vbar_->setGeometry(t.right() + 1, t.top(), vbar_->sizeHint().width(), t.height());
-    hbar_->setGeometry(t.left(), t.bottom() + 1, t.width(), hbar_->sizeHint().height());
+    vbar_->setGeometry(t.right() + 1, t.top(), bars.width(), t.height());
+    hbar_->setGeometry(t.left(), t.bottom() + 1, t.width(), bars.height());
     vbar_->setVisible(p.vbar);
     hbar_->setVisible(p.hbar);
     // A grid that grew or shrank may no longer scroll as far as before.
@@ -816,6 +1000,8 @@ void FlexGrid::sort(int col, Sort how, int firstRow, int lastRow)
 
 void FlexGrid::clear()
 {
+    keepItems(0, rows() - 1, 0, cols() - 1);
+    cellsWritten_ = false;
     table_->clearContents();
 }
 
@@ -865,6 +1051,7 @@ void FlexGrid::changeEvent(QEvent* e)
 {
     QFrame::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
+        defaultRowPixels_ = fontMetrics().height() + 4;
         table_->verticalHeader()->setDefaultSectionSize(defaultRowPixels());
         applyAllRows();
         layOut();

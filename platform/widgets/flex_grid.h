@@ -4,7 +4,10 @@
 #include <QFrame>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -13,6 +16,7 @@ class QTableWidget;
 class QTableWidgetItem;
 
 namespace flexgrid_detail {
+class Cell;
 class Table;
 class Delegate;
 }
@@ -48,6 +52,10 @@ public:
     // "" for a cell outside the grid.
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
+    // Writes a block of texts with its top left cell at (row, col), as
+    // setTextMatrix would cell by cell; cells outside the grid are skipped.
+    // Meant for filling whole grids: the view hears of the block once.
+    void setTextBlock(int row, int col, const std::vector<QStringList>& texts);
     // The current cell's text.
     QString text() const { return textMatrix(row_, col_); }
     void setText(const QString& t) { setTextMatrix(row_, col_, t); }
@@ -149,6 +157,11 @@ private:
     bool valid(int row, int col) const;
     QTableWidgetItem* item(int row, int col) const;
     QTableWidgetItem* itemToWrite(int row, int col);
+    flexgrid_detail::Cell* newItem();
+    flexgrid_detail::Cell* newItem(const QString& text);
+    // Takes the area's cells out of the table, emptied, for newItem() to
+    // hand out again; the caller tells the view.
+    void keepItems(int firstRow, int lastRow, int firstCol, int lastCol);
     int rowPixels(int row) const;
     int colPixels(int col) const;
     int defaultRowPixels() const;
@@ -179,6 +192,12 @@ private:
     std::vector<int> heights_;            // twips, -1 default
     std::vector<int> widths_;             // twips, -1 default
     std::vector<int> colAlign_;           // Qt::Alignment, 0 general
+    // Emptied items of cleared or removed cells, handed out again to new
+    // cells: refilling a grid then costs no allocation per cell.
+    std::vector<std::unique_ptr<flexgrid_detail::Cell>> spare_;
+    bool cellsWritten_ = false; // since the last clear()
+    std::optional<QSize> barSizes_; // during layOut()
+    int defaultRowPixels_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
     int row_ = 0;

@@ -28,6 +28,19 @@ void fill(FlexGrid& g, const QStringList& texts)
     }
 }
 
+// Every cell's text, row by row, cells joined with '|'.
+QStringList texts(const FlexGrid& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.rows(); ++r) {
+        QStringList line;
+        for (int c = 0; c < g.cols(); ++c)
+            line << g.textMatrix(r, c);
+        out << line.join(u'|');
+    }
+    return out;
+}
+
 } // namespace
 
 class TestFlexGrid : public QObject {
@@ -148,6 +161,158 @@ private slots:
         QCOMPARE(g.cellBackground(2, 1), g.palette().color(QPalette::Base));
         QCOMPARE(g.rows(), 4);
         QCOMPARE(g.colWidth(1), 4800);
+    }
+
+    void textBlock_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QList<QStringList>>("block");
+        QTest::addColumn<QStringList>("expected");
+        // The grid is 3 by 3 and holds "a" at (1,1) and "b" at (2,2) before each case.
+        QTest::newRow("inside") << 1 << 0 << QList<QStringList>{{"x", "y"}, {"z"}}
+                                << QStringList{"||", "x|y|", "z||b"};
+        QTest::newRow("cut at the right and bottom edges")
+            << 2 << 1 << QList<QStringList>{{"x", "y", "lost"}, {"lost"}} << QStringList{"||", "|a|", "|x|y"};
+        QTest::newRow("cut above and left of the grid")
+            << -1 << -1 << QList<QStringList>{{"lost", "lost"}, {"lost", "x", "y"}} << QStringList{"x|y|", "|a|", "||b"};
+        QTest::newRow("an empty text empties a cell") << 1 << 1 << QList<QStringList>{{"", "c"}, {"", ""}}
+                                                      << QStringList{"||", "||c", "||"};
+        QTest::newRow("rows of any length") << 0 << 0 << QList<QStringList>{{}, {"x", "y", "z"}, {"w"}}
+                                            << QStringList{"||", "x|y|z", "w||b"};
+    }
+
+    // A block writes what setTextMatrix would, and the view hears of every
+    // changed cell in one notice.
+    void textBlock()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QList<QStringList>, block);
+        QFETCH(QStringList, expected);
+        FlexGrid g;
+        g.setRows(3);
+        g.setCols(3);
+        g.setTextMatrix(1, 1, QStringLiteral("a"));
+        g.setTextMatrix(2, 2, QStringLiteral("b"));
+        const QStringList before = texts(g);
+        QSignalSpy changed(g.table()->model(), &QAbstractItemModel::dataChanged);
+
+        g.setTextBlock(row, col, std::vector<QStringList>(block.begin(), block.end()));
+        const QStringList after = texts(g);
+        QCOMPARE(after, expected);
+        QVERIFY(changed.count() <= 1);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                if (before[r].split(u'|')[c] == after[r].split(u'|')[c])
+                    continue;
+                QCOMPARE(changed.count(), 1);
+                const auto from = changed[0][0].value<QModelIndex>();
+                const auto to = changed[0][1].value<QModelIndex>();
+                QVERIFY2(from.row() <= r && r <= to.row() && from.column() <= c && c <= to.column(),
+                         qPrintable(QStringLiteral("(%1,%2) changed unseen").arg(r).arg(c)));
+            }
+    }
+
+    void emptiedCellsComeBackPlain_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("clear") << "clear";
+        QTest::newRow("fewer rows") << "rows";
+        QTest::newRow("fewer columns") << "cols";
+    }
+
+    // Cells emptied and written again show nothing of what they held.
+    void emptiedCellsComeBackPlain()
+    {
+        QFETCH(QString, how);
+        FlexGrid g;
+        g.setRows(3);
+        g.setCols(3);
+        QPixmap picture(8, 8);
+        picture.fill(Qt::red);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                g.setTextMatrix(r, c, QStringLiteral("名前"));
+                g.setCellBackground(r, c, QColor(255, 200, 200));
+                g.setCellForeground(r, c, QColor(255, 0, 0));
+                g.setCellAlignment(r, c, Qt::AlignCenter);
+                g.setCellPicture(r, c, picture);
+            }
+        if (how == "clear")
+            g.clear();
+        else if (how == "rows")
+            g.setRows(1);
+        else
+            g.setCols(1);
+        g.setRows(3);
+        g.setCols(3);
+        g.setTextMatrix(1, 1, QStringLiteral("12"));
+        g.setTextBlock(2, 0, {{"34", "", "x"}});
+        g.setCellForeground(1, 2, QColor()); // a cell made with no text
+
+        const QStringList expected = how == "clear"  ? QStringList{"||", "|12|", "34||x"}
+                                     : how == "rows" ? QStringList{"名前|名前|名前", "|12|", "34||x"}
+                                                     : QStringList{"名前||", "名前|12|", "34||x"};
+        QCOMPARE(texts(g), expected);
+        // These were all emptied.
+        for (auto [r, c] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}}) {
+            const QString at = QStringLiteral("(%1,%2)").arg(r).arg(c);
+            QVERIFY2(g.cellBackground(r, c) == g.palette().color(QPalette::Base), qPrintable(at));
+            QVERIFY2(g.cellForeground(r, c) == g.palette().color(QPalette::Text), qPrintable(at));
+            const bool number = r == 1 && c == 1;
+            QVERIFY2(g.cellAlignment(r, c) == ((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
+                     qPrintable(at));
+            if (const QTableWidgetItem* it = g.table()->item(r, c)) {
+                QVERIFY2(!it->data(Qt::DecorationRole).isValid(), qPrintable(at));
+                QVERIFY2(!(it->flags() & Qt::ItemIsEditable), qPrintable(at));
+            }
+        }
+    }
+
+    // Texts written through the table underneath read and notify as the
+    // grid's own do.
+    void writesThroughTheTable()
+    {
+        FlexGrid g;
+        g.setRows(3);
+        g.setCols(3);
+        QSignalSpy changed(g.table(), &QTableWidget::cellChanged);
+        g.setTextMatrix(1, 1, QStringLiteral("a"));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last(), (QList<QVariant>{1, 1}));
+        changed.clear();
+        g.setTextMatrix(1, 1, QStringLiteral("a"));
+        QCOMPARE(changed.count(), 0); // no change, no notice
+
+        g.table()->item(1, 1)->setText(QStringLiteral("b"));
+        QCOMPARE(g.textMatrix(1, 1), QStringLiteral("b"));
+        QCOMPARE(changed.count(), 1);
+        QAbstractItemModel* m = g.table()->model();
+        QVERIFY(m->setData(m->index(2, 2), QStringLiteral("c")));
+        QCOMPARE(g.textMatrix(2, 2), QStringLiteral("c"));
+        QVERIFY(m->setData(m->index(2, 2), 42));
+        QCOMPARE(g.textMatrix(2, 2), QStringLiteral("42"));
+        QCOMPARE(g.cellAlignment(2, 2), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(m->data(m->index(2, 1)), QVariant()); // never written
+        g.setCellBackground(2, 0, QColor(Qt::yellow));
+        QCOMPARE(m->data(m->index(2, 0)), QVariant()); // a format but no text
+    }
+
+    // The default row height follows the grid's font.
+    void rowHeightFollowsTheFont()
+    {
+        FlexGrid g;
+        g.setRows(3);
+        const int before = g.rowHeight(1);
+        QFont big = g.font();
+        big.setPixelSize(QFontMetrics(g.font()).height() * 3);
+        g.setFont(big);
+        QVERIFY(g.rowHeight(1) > before);
+        QCOMPARE(g.table()->rowHeight(1), QFontMetrics(big).height() + 4);
+        g.resize(200, 100);
+        QCOMPARE(g.cellRect(2, 1).height(), QFontMetrics(big).height() + 4);
     }
 
     void hiddenRowsAndColumns()
