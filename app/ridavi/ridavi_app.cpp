@@ -4,6 +4,7 @@
 #include "masters/worktime/screens/screens.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
+#include "platform/tree_files.h"
 #include "install/drawing.h"
 #include "platform/widgets/qt_prompt.h"
 #include "platform/widgets/screen_registry.h"
@@ -12,6 +13,7 @@
 #include "shell/screens/info_window.h"
 #include "shell/screens/mainform.h"
 #include "shell/screens/stg.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,6 +38,16 @@ void registerScreens(ScreenRegistry& r)
 
 int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
 {
+    // The files of the start-up open while the window system comes up; a
+    // refusal below is told once the application object exists.
+    struct DropUntaken {
+        ~DropUntaken() { TreeFiles::dropOpenedAhead(); }
+    } dropUntaken;
+    try {
+        if (cipherAvailable())
+            open_startup_files_ahead();
+    } catch (const DeploymentError&) {
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ridavi"));
     installFontSubstitutes();
