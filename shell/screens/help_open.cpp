@@ -1,16 +1,23 @@
 #include "shell/screens/help_open.h"
 
+#include "platform/prompt.h"
 #include "shell/help_pages.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QWidget>
 
 namespace {
 
 void openPage(const QString& page)
 {
-    // The browser reports a missing page itself.
-    QDesktopServices::openUrl(help_page_url(page));
+    // The browser reports a missing page itself; without a browser (or
+    // xdg-open) the user learns which file to open.
+    const QUrl url = help_page_url(page);
+    if (!QDesktopServices::openUrl(url))
+        prompt().tell(QStringLiteral("ヘルプのページを開けませんでした。\nブラウザーで次のファイルを開いてください。\n\n%1")
+                          .arg(QDir::toNativeSeparators(url.toLocalFile())),
+                      QStringLiteral("ヘルプ"), Prompt::Icon::Warning);
 }
 
 } // namespace

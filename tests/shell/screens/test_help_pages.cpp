@@ -3,8 +3,11 @@
 #include "shell/screens/help_open.h"
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
+#include "tests/support/scripted_prompt.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -81,6 +84,27 @@ private slots:
                  (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/opt/wq/ridavi700/help/index.html")),
                               QUrl::fromLocalFile(QStringLiteral("/opt/wq/ridavi700/help/003-1-04.htm")),
                               QUrl::fromLocalFile(QStringLiteral("/opt/wq/ridavi700/help/index.html"))}));
+    }
+
+    void withoutABrowserABoxNamesThePage()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QTemporaryDir emptyPath; // no xdg-open, no browser
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(emptyPath.path()));
+        qunsetenv("BROWSER");
+        shared().local_root = QStringLiteral("/opt/wq");
+        QWidget form;
+        form.setObjectName(QStringLiteral("mst_kyuka"));
+        {
+            ScriptedPrompt p;
+            p.expectTell(QStringLiteral("/opt/wq/ridavi700/help/001-3-05.htm"));
+            open_form_help(form);
+            QVERIFY(p.shown().first().startsWith(QStringLiteral("ヘルプ|ヘルプのページを開けませんでした。")));
+        }
+        qputenv("PATH", path);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+        QVERIFY(browser.opened.isEmpty());
     }
 };
 
