@@ -10,6 +10,7 @@
 #include "platform/widgets/screen_registry.h"
 #include "shell/exit_backup.h"
 #include "shell/startup.h"
+#include "shell/screens/help_open.h"
 #include "shell/screens/info_window.h"
 #include "shell/screens/mainform.h"
 #include "shell/screens/stg.h"
@@ -39,6 +40,7 @@ int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
     QApplication::setApplicationName(QStringLiteral("ridavi"));
     installFontSubstitutes();
     installQtPrompt();
+    installHelpBrowser();
     try {
         deployment();
     } catch (const DeploymentError& e) {

@@ -106,6 +106,51 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
         QVERIFY(browser.opened.isEmpty());
     }
+
+    void xdgOpenFailureNamesThePage_data()
+    {
+        QTest::addColumn<QString>("exitCode"); // of the stand-in xdg-open; "-": there is none
+        QTest::addColumn<bool>("box");
+        QTest::newRow("opened") << "0" << false;
+        QTest::newRow("no browser") << "3" << true;
+        QTest::newRow("no xdg-open") << "-" << true;
+    }
+    void xdgOpenFailureNamesThePage()
+    {
+        QFETCH(QString, exitCode);
+        QFETCH(bool, box);
+        QTemporaryDir bin;
+        const QString asked = bin.filePath(QStringLiteral("asked"));
+        if (exitCode != "-") {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(asked, exitCode).toUtf8());
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        installHelpBrowser();
+        shared().local_root = QStringLiteral("/srv/勤怠 データ");
+        const QString page = QStringLiteral("/srv/勤怠 データ/ridavi700/help/index.html");
+        {
+            ScriptedPrompt p;
+            if (box)
+                p.expectTell(page);
+            open_help_index();
+            if (exitCode != "-")
+                QTRY_VERIFY(QFile::exists(asked));
+            QTRY_VERIFY(p.done());
+            QTest::qWait(100); // a late box would fail here
+        }
+        qputenv("PATH", path);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+        if (exitCode != "-") {
+            QFile f(asked);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()), page);
+        }
+    }
 };
 
 QTEST_MAIN(TestHelpPages)
