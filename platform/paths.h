@@ -12,7 +12,7 @@ QString defaultRoot();
 
 // What a root setting holds when it means the default root: it reads back as
 // the default root of each run, so a copied or moved tree keeps to its own
-// files. An angle bracket never appears in a Windows path.
+// files. No folder path stored there holds an angle bracket.
 inline const char* const kDefaultRootSetting = "<default>";
 
 // The folder a stored root setting names: the default root for an empty
