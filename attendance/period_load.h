@@ -12,11 +12,4 @@ namespace attendance {
 // partly written: lay it out again).
 void load_period(Sheet& sheet, Db& syudata, long long employee, const Period& period);
 
-// Cell texts of one stored syumei row (the load's display rules).
-struct DayTimes {
-    QString arrival, departure, breakTime, work;
-};
-DayTimes shown_day_times(const QString& arrival, const QString& departure, const QString& breakTime,
-                         const QString& work, bool totals);
-
 } // namespace attendance

@@ -102,10 +102,11 @@ void add_kind_columns(Sheet& sheet, const WorkType& type, const std::vector<Holi
 void trim_count_columns(Sheet& sheet);
 
 // The work type of an employee: its code from syainkinmu (0 for none) and
-// its name from kintype ("" when it has no rows).
+// its name from the first kintype row of the type.
 struct EmployeeWorkType {
     long long code = 0;
-    QString name;
+    QString name;         // trimmed
+    bool hasRows = false; // kintype holds the type: else show "設定なし"
 };
 EmployeeWorkType read_employee_work_type(Db& syudata, long long employee);
 
