@@ -1,6 +1,6 @@
 #include "reports/print/print_list.h"
 
-#include "platform/fonts.h"
+#include "install/drawing.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
 #include "tests/reports/print/recording_printer.h"
@@ -69,12 +69,17 @@ class TestPrintList : public QObject {
     }
 
 private slots:
-    void initTestCase() { installFontSubstitutes(); }
+    void initTestCase()
+    {
+        installFontSubstitutes();
+        tree_ = std::make_unique<FixtureTree>();
+        shared().server_root = shared().local_root = tree_->root();
+    }
+    void cleanupTestCase() { tree_.reset(); }
 
     void init()
     {
-        tree_ = std::make_unique<FixtureTree>();
-        shared().server_root = shared().local_root = tree_->root();
+        tree_->losys().execScript(QStringLiteral(R"(DELETE FROM "losystem")"));
         backend_ = std::make_shared<RecordingBackend>();
         set_print_backend(backend_);
         setPrinter(kPrinter);
@@ -82,7 +87,6 @@ private slots:
     void cleanup()
     {
         set_print_backend(nullptr);
-        tree_.reset();
         QVERIFY(!QGuiApplication::overrideCursor()); // the wait cursor never stays
     }
 
@@ -167,8 +171,7 @@ private slots:
     void printerMissing()
     {
         QFETCH(QString, configured);
-        tree_ = std::make_unique<FixtureTree>();
-        shared().server_root = shared().local_root = tree_->root();
+        tree_->losys().execScript(QStringLiteral(R"(DELETE FROM "losystem")"));
         setPrinter(configured);
         ScriptedPrompt p;
         p.expectTell(QStringLiteral("指定のプリンターが見つかりません。"));
