@@ -1,7 +1,6 @@
 #include "reports/worktime_list.h"
 
 #include "platform/db.h"
-#include "platform/flex_grid.h"
 #include "shell/date_routines.h"
 #include "shell/time_routines.h"
 
@@ -190,7 +189,7 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
     // travelling; equal numbers by システム番号, then name.
     if (request.order == syain_order::Order::Number) {
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-            if (const int c = FlexGrid::compareGeneric(a.number, b.number))
+            if (const int c = compareGeneric(a.number, b.number))
                 return c < 0;
             if (a.employee != b.employee)
                 return a.employee < b.employee;

@@ -5,8 +5,11 @@
 #include "shell/settings_store.h"
 #include "shell/today.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -397,4 +400,18 @@ void draw_frame_and_rows(PrintJob& job)
         job.rule(y, s.left, y, s.right, first ? kThickRule : kThinRule);
         first = false;
     }
+}
+
+WaitCursor::WaitCursor()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        set_ = true;
+    }
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (set_)
+        QGuiApplication::restoreOverrideCursor();
 }

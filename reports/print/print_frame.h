@@ -152,5 +152,17 @@ QString print_date_text();
 // The frame (8 px) and the row rules (the first 8 px, the others 4) of a page.
 void draw_frame_and_rows(PrintJob& job);
 
+// The hourglass while a job is drawn, back on every path.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool set_ = false;
+};
+
 // The message shown when the configured printer is not installed.
 QString printer_missing_text();
