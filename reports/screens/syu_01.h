@@ -103,7 +103,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* e) override;
 
 private:
     void formLoad();
