@@ -119,17 +119,36 @@ GridRows work_kind_list(Db& syudata)
 
 namespace {
 
-QString breakText(const Value& v)
-{
-    const QString t = hhmm_to_time_text(v).toText();
-    return t == QLatin1String("0:00") ? QString() : t;
-}
+// Time texts of one list: the same few values recur on every band.
+class TimeTexts {
+public:
+    QString operator()(const Value& v)
+    {
+        if (!v.isNumber())
+            return hhmm_to_time_text(v).toText();
+        const double n = v.toNumber();
+        auto it = known_.constFind(n);
+        if (it == known_.constEnd())
+            it = known_.insert(n, hhmm_to_time_text(v).toText());
+        return *it;
+    }
+    // A break time: zero shows nothing.
+    QString breakText(const Value& v)
+    {
+        const QString t = (*this)(v);
+        return t == QLatin1String("0:00") ? QString() : t;
+    }
+
+private:
+    QHash<double, QString> known_;
+};
 
 } // namespace
 
 GridRows work_type_list(Db& syudata)
 {
     static const QString weekdays = QStringLiteral("日月火水木金土");
+    TimeTexts time;
     GridRows rows;
     Stmt st(syudata, QStringLiteral(R"(SELECT t."勤務タイプ名", t."曜日", s."種類名", t."開始時間", t."終了時間", t."時間計算",
   t."休憩勤務時間1", t."休憩時間1", t."休憩勤務時間2", t."休憩時間2", t."休憩勤務時間3", t."休憩時間3"
@@ -145,9 +164,9 @@ ORDER BY t."システム番号", t."曜日", t."連番", t.rowid, s.rowid)"));
                                  : calc == 1 ? QStringLiteral("範囲内対象")
                                              : QString();
         rows.push_back({QString::number(rows.size() + 1), st.value(0).toText(), dayText, st.value(2).toText(),
-                        hhmm_to_time_text(st.value(3)).toText(), hhmm_to_time_text(st.value(4)).toText(), calcText,
-                        breakText(st.value(6)), breakText(st.value(7)), breakText(st.value(8)),
-                        breakText(st.value(9)), breakText(st.value(10)), breakText(st.value(11))});
+                        time(st.value(3)), time(st.value(4)), calcText, time.breakText(st.value(6)),
+                        time.breakText(st.value(7)), time.breakText(st.value(8)), time.breakText(st.value(9)),
+                        time.breakText(st.value(10)), time.breakText(st.value(11))});
     }
     return rows;
 }

@@ -118,7 +118,7 @@ void layoutList(syu_01& s, int report)
 void extractEmployees(syu_01& s)
 {
     // Read first: a failed read leaves the grid as it was.
-    const reports::GridRows rows = reports::employee_list(s.syudata(), syain_order::read(), s.systancd[0]->text(),
+    const reports::GridRows rows = reports::employee_list(s.syudata(), s.employeeOrder(), s.systancd[0]->text(),
                                                           s.systancd[1]->text());
     layoutList(s, 1);
     s.midasi[2]->setText(reports::employee_range_title(s.tancd[0]->text(), s.tancd[1]->text(), s.ntancd[0]->text(),
@@ -471,6 +471,15 @@ void syu_01::fillRows(const reports::GridRows& rows)
         for (int c = 0; c < cols && c < rows[r].size(); ++c)
             hyou->setTextMatrix(r + 1, c, rows[r][c]);
     hyou->show();
+}
+
+syain_order::Order syu_01::employeeOrder()
+{
+    // The order is changed only on the employee master, which opens after
+    // this screen has been unloaded: one read serves the screen's life.
+    if (!employeeOrder_)
+        employeeOrder_ = syain_order::read();
+    return *employeeOrder_;
 }
 
 Db& syu_01::syudata()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masters/basic/syain_order.h"
 #include "platform/db.h"
 #include "reports/report_grid.h"
 #include "shell/csv_export.h"
@@ -56,6 +57,8 @@ public:
 
     // syudata.mdb of the tree, opened on first use and kept for the screen.
     Db& syudata();
+    // The employee order of this PC, read once for the screen.
+    syain_order::Order employeeOrder();
 
     // Button activation: 0 close, 1 extract, 2 print. Ignored while busy.
     void activate(int index);
@@ -117,6 +120,7 @@ private:
     void Image1_Click();
 
     std::optional<Db> syudata_;
+    std::optional<syain_order::Order> employeeOrder_;
     bool busy_ = false;
     int clicks_ = 0;
 };
