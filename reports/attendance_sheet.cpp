@@ -2,7 +2,7 @@
 
 #include "platform/db.h"
 #include "shell/date_routines.h"
-#include "shell/time_routines.h"
+#include "reports/time_memo.h"
 
 #include <algorithm>
 
@@ -12,11 +12,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("出勤明細一覧表");
 const QString kZeroTime = QStringLiteral("0:00");
-
-QString timeText(const QString& stored)
-{
-    return hhmm_to_time_text(stored.isEmpty() ? Value() : Value(stored)).toText();
-}
 
 QString emptyIfZero(const QString& t)
 {
@@ -106,61 +101,76 @@ PeriodRows read_period_rows(Db& db, long long from, long long to, const attendan
     if (!period.isValid())
         return out;
     const Value lo(from), hi(to), first(period.firstDate()), last(period.lastDate()), totals(period.totalsDate());
-    const auto text = [](const Stmt& st, int i) { return st.value(i).toText(); };
     const auto number = [](const Stmt& st, int i) { return static_cast<long long>(st.value(i).toNumber()); };
+    TimeMemo times;
 
+    // Each table is read once for the whole range and split per employee.
     {
         Stmt st(db, QStringLiteral(
             R"(SELECT "社員システム番号","出社日","出社時間","退社時間","休憩時間","勤務時間","備考" FROM "syumei"
-               WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND ("出社日" BETWEEN ?3 AND ?4 OR "出社日" = ?5)
-               ORDER BY "社員システム番号","出社日",rowid)"));
+               WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND ("出社日" BETWEEN ?3 AND ?4 OR "出社日" = ?5))"));
         st.bindAll({lo, hi, first, last, totals});
         while (st.next())
             out.byEmployee[number(st, 0)].days.push_back(
-                {int(number(st, 1)), text(st, 2), text(st, 3), text(st, 4), text(st, 5), text(st, 6)});
+                {int(number(st, 1)), times.text(st.value(2)), times.text(st.value(3)), times.text(st.value(4)),
+                 times.text(st.value(5)), st.value(6).toText()});
     }
     {
-        // A time whose work kind is not in kinsyu is not shown.
-        Stmt st(db, QStringLiteral(
-            R"(SELECT j."社員システム番号", j."年月日", k."システム番号", k."種類名", j."時間"
-               FROM "kinjisyu" j JOIN "kinsyu" k ON j."勤務種類" = k."システム番号"
-               WHERE j."社員システム番号" BETWEEN ?1 AND ?2 AND (j."年月日" BETWEEN ?3 AND ?4 OR j."年月日" = ?5)
-               ORDER BY j."社員システム番号", k."システム番号", j."年月日", j.rowid)"));
-        st.bindAll({lo, hi, first, last, totals});
+        Stmt st(db, QStringLiteral(R"(SELECT "システム番号","種類名" FROM "kinsyu" ORDER BY rowid)"));
         while (st.next())
-            out.byEmployee[number(st, 0)].kindTimes.push_back(
-                {int(number(st, 1)), int(number(st, 2)), text(st, 3), text(st, 4)});
+            out.workKinds.emplace(int(number(st, 0)), st.value(1).toText());
+    }
+    {
+        Stmt st(db, QStringLiteral(
+            R"(SELECT "社員システム番号","年月日","勤務種類","時間" FROM "kinjisyu"
+               WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND ("年月日" BETWEEN ?3 AND ?4 OR "年月日" = ?5))"));
+        st.bindAll({lo, hi, first, last, totals});
+        while (st.next()) {
+            // A time whose work kind is not in kinsyu is not shown.
+            const int kind = int(number(st, 2));
+            if (out.workKinds.count(kind))
+                out.byEmployee[number(st, 0)].kindTimes.push_back({int(number(st, 1)), kind, times.text(st.value(3))});
+        }
     }
     {
         Stmt st(db, QStringLiteral(
             R"(SELECT "社員システム番号","年月日","休暇名" FROM "kyumei"
-               WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月日" BETWEEN ?3 AND ?4
-               ORDER BY "社員システム番号","年月日",rowid)"));
+               WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月日" BETWEEN ?3 AND ?4)"));
         st.bindAll({lo, hi, first, last});
         while (st.next())
-            out.byEmployee[number(st, 0)].holidays.push_back({int(number(st, 1)), text(st, 2)});
+            out.byEmployee[number(st, 0)].holidays.push_back({int(number(st, 1)), st.value(2).toText()});
     }
     {
         Stmt st(db, QStringLiteral(
             R"(SELECT "社員システム番号","システム番号","休暇残業","日数１" FROM "kinnisu"
-               WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月" = ?3
-               ORDER BY "社員システム番号",rowid)"));
+               WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月" = ?3)"));
         st.bindAll({lo, hi, Value(period.yearMonth())});
         while (st.next())
-            out.byEmployee[number(st, 0)].counts.push_back({int(number(st, 1)), int(number(st, 2)), text(st, 3)});
+            out.byEmployee[number(st, 0)].counts.push_back({int(number(st, 1)), int(number(st, 2)), st.value(3)});
     }
     {
         Stmt st(db, QStringLiteral(
             R"(SELECT "システム番号","休暇名","休出" FROM "kyutype"
                ORDER BY "休出" DESC,"通常" DESC,"システム番号",rowid)"));
         while (st.next())
-            out.holidayKinds.push_back({text(st, 0), text(st, 1), st.value(2).toNumber() != 0});
+            out.holidayKinds.push_back({st.value(0).toText(), st.value(1).toText(), st.value(2).toNumber() != 0});
+    }
+    // Rows of a day in date order (a repeated day: the later row wins);
+    // work-kind times by kind, so the kinds' columns stand in ascending order.
+    for (auto& [employee, rows] : out.byEmployee) {
+        std::stable_sort(rows.days.begin(), rows.days.end(),
+                         [](const SheetDay& a, const SheetDay& b) { return a.date < b.date; });
+        std::stable_sort(rows.kindTimes.begin(), rows.kindTimes.end(), [](const SheetKindTime& a, const SheetKindTime& b) {
+            return a.kind != b.kind ? a.kind < b.kind : a.date < b.date;
+        });
+        std::stable_sort(rows.holidays.begin(), rows.holidays.end(),
+                         [](const SheetHoliday& a, const SheetHoliday& b) { return a.date < b.date; });
     }
     return out;
 }
 
 bool fill_attendance_sheet(AttendanceSheet& sheet, const attendance::Period& period, const SheetEmployee& employee,
-                           const EmployeeAttendance& rows, const std::vector<HolidayKind>& holidayKinds)
+                           const EmployeeAttendance& rows, const PeriodRows& shared)
 {
     StyledGrid& g = sheet.hyou;
     StyledGrid& counts = sheet.hyou_day;
@@ -172,7 +182,7 @@ bool fill_attendance_sheet(AttendanceSheet& sheet, const attendance::Period& per
         if (r < 1 || r > sheet::TotalsRow)
             continue;
         data = true;
-        QString arrival = timeText(d.arrival), departure = timeText(d.departure);
+        QString arrival = d.arrival, departure = d.departure;
         if (arrival == kZeroTime && departure == kZeroTime)
             arrival = departure = QString();
         if (r == sheet::TotalsRow) {
@@ -181,28 +191,29 @@ bool fill_attendance_sheet(AttendanceSheet& sheet, const attendance::Period& per
         }
         g.set(r, 2, arrival);
         g.set(r, 3, departure);
-        g.set(r, 4, emptyIfZero(timeText(d.breakTime)));
-        g.set(r, 5, emptyIfZero(timeText(d.work)));
+        g.set(r, 4, emptyIfZero(d.breakTime));
+        g.set(r, 5, emptyIfZero(d.work));
         g.set(r, 6, d.remark);
     }
 
     // Day-count columns of the holiday kinds.
     int c = 2;
-    for (const HolidayKind& k : holidayKinds)
+    for (const HolidayKind& k : shared.holidayKinds)
         setCountColumn(counts, c++, k.name, (k.dayOff ? QStringLiteral("s") : QStringLiteral("k")) + k.code);
 
     // Work-kind times, one column per kind from column 8, ascending.
     if (!rows.kindTimes.empty())
         sheet.midasi[1] = employee.number + QStringLiteral(":") + employee.name;
+    std::vector<std::pair<int, int>> kindColumns; // kind, column
     for (const SheetKindTime& t : rows.kindTimes) {
         const int r = period.rowOfDate(t.date);
         if (r < 1 || r > sheet::TotalsRow)
             continue;
         data = true;
         int col = -1;
-        for (int k = sheet::FirstWorkKindCol; k < g.cols(); ++k) {
-            if (leadingNumber(g.text(sheet::CodeRow, k)) == t.kind) {
-                col = k;
+        for (const auto& [kind, kindCol] : kindColumns) {
+            if (kind == t.kind) {
+                col = kindCol;
                 break;
             }
         }
@@ -210,14 +221,16 @@ bool fill_attendance_sheet(AttendanceSheet& sheet, const attendance::Period& per
             col = g.cols();
             g.setCols(col + 1);
             const QString code = QString::number(t.kind);
-            const QString name = trimBlanks(t.kindName);
+            const auto name = shared.workKinds.find(t.kind);
+            const QString trimmed = name == shared.workKinds.end() ? QString() : trimBlanks(name->second);
             g.set(sheet::CodeRow, col, code);
-            g.set(0, col, name);
+            g.set(0, col, trimmed);
             g.setColAlign(col, kAlignCentre);
             g.setBackground(sheet::TotalsRow, col, kTotalsColour);
-            setCountColumn(counts, c++, name, code);
+            setCountColumn(counts, c++, trimmed, code);
+            kindColumns.emplace_back(t.kind, col);
         }
-        g.set(r, col, emptyIfZero(timeText(t.time)));
+        g.set(r, col, emptyIfZero(t.time));
     }
 
     // Holiday kind of each day.
@@ -239,7 +252,7 @@ bool fill_attendance_sheet(AttendanceSheet& sheet, const attendance::Period& per
         for (int k = 0; k < counts.cols(); ++k) {
             if (trimBlanks(counts.text(kCountCode, k)) != code)
                 continue;
-            const double value = leadingNumber(n.count);
+            const double value = n.count.toNumber();
             if (value != 0)
                 counts.set(kCountValue, k, numberText(value));
             break;
@@ -294,17 +307,18 @@ int run_attendance_sheet(Db& db, const SheetRequest& request, AttendanceSheet& s
 
     const PeriodRows rows = read_period_rows(db, from, to, period);
     const EmployeeAttendance none;
-    const QString heading = sheet_month_heading(request.year, request.month, request.eraDisplay);
+    // Every employee starts from the same empty sheet.
+    AttendanceSheet blank;
+    lay_out_attendance_sheet(blank, period);
+    blank.midasi[0] += QStringLiteral("  ") + sheet_month_heading(request.year, request.month, request.eraDisplay);
     for (const SheetEmployee& e : employees) {
-        lay_out_attendance_sheet(sheet, period);
-        sheet.midasi[0] += QStringLiteral("  ") + heading;
+        sheet = blank;
         const QString number = trimBlanks(e.number);
         if (!number.isEmpty())
             sheet.midasi[1] = QStringLiteral("【") + number + QStringLiteral("】") + trimBlanks(e.name);
         status = sheet.midasi[1];
         const auto it = rows.byEmployee.find(e.systemNumber);
-        bool printIt = fill_attendance_sheet(sheet, period, e, it == rows.byEmployee.end() ? none : it->second,
-                                             rows.holidayKinds);
+        bool printIt = fill_attendance_sheet(sheet, period, e, it == rows.byEmployee.end() ? none : it->second, rows);
         if (request.printZero)
             printIt = true;
         if (request.continuous && printIt && print)

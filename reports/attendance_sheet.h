@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance/period.h"
+#include "platform/value.h"
 #include "reports/styled_grid.h"
 
 #include <QString>
@@ -42,14 +43,16 @@ void lay_out_attendance_sheet(AttendanceSheet& sheet, const attendance::Period& 
 QString sheet_month_heading(int year, int month, int eraDisplay);
 
 // The stored rows of one employee that fall into a period.
+// Times as shown: 830 as "8:30", 0 as "0:00".
 struct SheetDay {
     int date = 0; // yyyymmdd, yyyymm32 for the totals
-    QString arrival, departure, breakTime, work, remark;
+    QString arrival, departure, breakTime, work;
+    QString remark;
 };
 struct SheetKindTime {
     int date = 0;
     int kind = 0; // kinsyu システム番号
-    QString kindName, time;
+    QString time;
 };
 struct SheetHoliday {
     int date = 0;
@@ -58,11 +61,11 @@ struct SheetHoliday {
 struct SheetCount {
     int code = 0;  // -1, -2, a holiday kind or a work kind
     int flag = 0;  // 休暇残業
-    QString count; // 日数１
+    Value count;   // 日数１
 };
 struct EmployeeAttendance {
     std::vector<SheetDay> days;
-    std::vector<SheetKindTime> kindTimes; // by kind, then date
+    std::vector<SheetKindTime> kindTimes; // of kinds in kinsyu
     std::vector<SheetHoliday> holidays;
     std::vector<SheetCount> counts;
 };
@@ -73,9 +76,11 @@ struct HolidayKind {
 };
 
 // The attendance rows of the employees from..to in a period, read with one
-// query per table, and the holiday kinds in their day-count order.
+// query per table, the work kinds' names and the holiday kinds in their
+// day-count order.
 struct PeriodRows {
     std::map<long long, EmployeeAttendance> byEmployee;
+    std::map<int, QString> workKinds; // kinsyu: システム番号 -> 種類名
     std::vector<HolidayKind> holidayKinds;
 };
 PeriodRows read_period_rows(Db& syudata, long long from, long long to, const attendance::Period& period);
@@ -90,7 +95,7 @@ struct SheetEmployee {
 // attendance day, work-kind time or holiday fell into the sheet (day counts
 // alone do not count).
 bool fill_attendance_sheet(AttendanceSheet& sheet, const attendance::Period& period, const SheetEmployee& employee,
-                           const EmployeeAttendance& rows, const std::vector<HolidayKind>& holidayKinds);
+                           const EmployeeAttendance& rows, const PeriodRows& shared);
 
 struct SheetRequest {
     QString fromSystemNumber; // systancd(0), "" when the box is empty

@@ -206,7 +206,7 @@ private slots:
         lay_out_attendance_sheet(s, p);
         s.midasi[1] = QStringLiteral("【0007】山田　太郎");
         const bool data = fill_attendance_sheet(s, p, {7, QStringLiteral("0007"), QStringLiteral("山田　太郎 ")},
-                                                rows.byEmployee.at(7), rows.holidayKinds);
+                                                rows.byEmployee.at(7), rows);
         QVERIFY(data);
         QCOMPARE(s.midasi[1], QStringLiteral("0007:山田　太郎 "));
 
@@ -248,7 +248,7 @@ private slots:
         lay_out_attendance_sheet(s, p);
         s.midasi[1] = QStringLiteral("【1】甲");
         EmployeeAttendance onlyCounts;
-        onlyCounts.counts.push_back({-1, 0, QStringLiteral("4")});
+        onlyCounts.counts.push_back({-1, 0, Value(4)});
         QVERIFY(!fill_attendance_sheet(s, p, {1, "1", "甲"}, onlyCounts, {}));
         QCOMPARE(s.midasi[1], QStringLiteral("【1】甲"));
         QCOMPARE(s.hyou.cols(), 8);
