@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "shell/date_routines.h"
+#include "reports/time_memo.h"
 #include "shell/time_routines.h"
 
 #include <algorithm>
@@ -14,22 +15,12 @@ namespace {
 
 const QString kZeroTime = QStringLiteral("0:00");
 
-long long minutesOf(const QString& stored)
-{
-    return static_cast<long long>(hhmm_to_minutes(stored.isEmpty() ? Value() : Value(stored)).toNumber());
-}
-
 // A sum of minutes as shown: "" for 0, 480:00 for 28800.
 QString sumText(long long minutes)
 {
     if (minutes == 0)
         return QString();
     return hhmm_to_time_text(minutes_to_hhmm(Value(minutes))).toText();
-}
-
-QString timeText(const QString& stored)
-{
-    return hhmm_to_time_text(stored.isEmpty() ? Value() : Value(stored)).toText();
 }
 
 struct Line {
@@ -104,88 +95,108 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
     const bool oneDay = first == last;
     const std::vector<Value> bounds = {Value(from), Value(to), Value(first), Value(last)};
 
-    // One line per employee with attendance; number and name from the earliest day.
-    std::vector<Line> lines;
-    std::map<long long, size_t> lineOf;
+    // One line per employee with attendance; number and name from the
+    // earliest day. Each table is read once, in stored order.
+    TimeMemo times;
+    std::map<long long, Line> byEmployee;
+    std::map<long long, int> earliest; // employee -> date that gave number and name
     {
         Stmt st(db, QStringLiteral(
-            R"(SELECT "社員システム番号","社員番号","社員名","出社時間","退社時間","休憩時間","勤務時間","備考"
+            R"(SELECT "社員システム番号","出社日","社員番号","社員名","出社時間","退社時間","休憩時間","勤務時間","備考"
                FROM "syumei" WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "出社日" BETWEEN ?3 AND ?4
-               AND "出社日" % 100 <> 32 ORDER BY "社員システム番号","出社日",rowid)"));
+               AND "出社日" % 100 <> 32 ORDER BY rowid)"));
         st.bindAll(bounds);
         while (st.next()) {
             const long long e = static_cast<long long>(st.value(0).toNumber());
-            auto found = lineOf.find(e);
-            if (found == lineOf.end()) {
-                Line line;
-                line.lineNumber = QString::number(lines.size() + 1);
+            const int date = int(st.value(1).toNumber());
+            Line& line = byEmployee[e];
+            const auto seen = earliest.find(e);
+            if (seen == earliest.end() || date < seen->second) {
+                earliest[e] = date;
                 line.employee = e;
-                line.number = st.value(1).toText();
-                line.name = st.value(2).toText();
-                found = lineOf.emplace(e, lines.size()).first;
-                lines.push_back(line);
+                line.number = st.value(2).toText();
+                line.name = st.value(3).toText();
             }
-            Line& line = lines[found->second];
-            line.breakMinutes += minutesOf(st.value(5).toText());
-            line.workMinutes += minutesOf(st.value(6).toText());
+            line.breakMinutes += static_cast<long long>(times.minutes(st.value(6)));
+            line.workMinutes += static_cast<long long>(times.minutes(st.value(7)));
             if (oneDay) {
-                line.arrival = timeText(st.value(3).toText());
-                line.departure = timeText(st.value(4).toText());
+                line.arrival = times.text(st.value(4));
+                line.departure = times.text(st.value(5));
                 if (line.arrival == kZeroTime && line.departure == kZeroTime)
                     line.arrival = line.departure = QString();
-                line.remark = st.value(7).toText();
+                line.remark = st.value(8).toText();
             }
         }
     }
 
-    // Work kinds: a column per kind in ascending code, for employees with a line.
-    StyledGrid& g = list.hyou;
+    // Work kinds: a column per kind in ascending code, for employees with a
+    // line; a time whose kind is not in kinsyu is not shown.
+    std::map<int, QString> kindNames;
+    {
+        Stmt st(db, QStringLiteral(R"(SELECT "システム番号","種類名" FROM "kinsyu" ORDER BY rowid)"));
+        while (st.next())
+            kindNames.emplace(int(st.value(0).toNumber()), st.value(1).toText());
+    }
+    std::map<std::pair<long long, int>, long long> kindMinutes; // (employee, kind)
     {
         Stmt st(db, QStringLiteral(
-            R"(SELECT j."社員システム番号", k."システム番号", k."種類名", j."時間"
-               FROM "kinjisyu" j JOIN "kinsyu" k ON j."勤務種類" = k."システム番号"
-               WHERE j."社員システム番号" BETWEEN ?1 AND ?2 AND j."年月日" BETWEEN ?3 AND ?4
-               AND j."年月日" % 100 <> 32 ORDER BY k."システム番号", j."年月日", j."社員システム番号", j.rowid)"));
+            R"(SELECT "社員システム番号","勤務種類","時間" FROM "kinjisyu"
+               WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月日" BETWEEN ?3 AND ?4 AND "年月日" % 100 <> 32)"));
         st.bindAll(bounds);
         while (st.next()) {
-            const auto found = lineOf.find(static_cast<long long>(st.value(0).toNumber()));
-            if (found == lineOf.end())
+            const long long e = static_cast<long long>(st.value(0).toNumber());
+            const int kind = int(st.value(1).toNumber());
+            if (!byEmployee.count(e) || !kindNames.count(kind))
                 continue;
-            const double kind = st.value(1).toNumber();
-            int col = -1;
-            for (int c = worktime::FirstWorkKindCol; c < g.cols(); ++c) {
-                if (leadingNumber(g.text(worktime::CodeRow, c)) == kind) {
-                    col = c;
-                    break;
-                }
-            }
-            if (col < 0) {
-                col = g.cols();
-                g.setCols(col + 1);
-                g.set(worktime::CodeRow, col, st.value(1).toText());
-                g.set(0, col, trimBlanks(st.value(2).toText()));
-                g.setColAlign(col, kAlignCentre);
-                g.setBackground(worktime::TotalsRow, col, kTotalsColour);
-            }
-            lines[found->second].kindMinutes[col] += minutesOf(st.value(3).toText());
+            kindMinutes[{e, kind}] += static_cast<long long>(times.minutes(st.value(2)));
         }
     }
+    StyledGrid& g = list.hyou;
+    std::map<int, int> columnOf; // kind -> grid column
+    for (const auto& [key, minutes] : kindMinutes)
+        columnOf.emplace(key.second, 0);
+    for (auto& [kind, col] : columnOf) {
+        col = g.cols();
+        g.setCols(col + 1);
+        g.set(worktime::CodeRow, col, QString::number(kind));
+        g.set(0, col, trimBlanks(kindNames[kind]));
+        g.setColAlign(col, kAlignCentre);
+        g.setBackground(worktime::TotalsRow, col, kTotalsColour);
+    }
+    for (const auto& [key, minutes] : kindMinutes)
+        byEmployee[key.first].kindMinutes[columnOf[key.second]] += minutes;
 
     // Holiday names: the latest day's stays.
     {
+        std::map<long long, int> latest;
         Stmt st(db, QStringLiteral(
-            R"(SELECT "社員システム番号","休暇名" FROM "kyumei"
+            R"(SELECT "社員システム番号","年月日","休暇名" FROM "kyumei"
                WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月日" BETWEEN ?3 AND ?4
-               AND "年月日" % 100 <> 32 ORDER BY "年月日",rowid)"));
+               AND "年月日" % 100 <> 32 ORDER BY rowid)"));
         st.bindAll(bounds);
         while (st.next()) {
-            const auto found = lineOf.find(static_cast<long long>(st.value(0).toNumber()));
-            if (found != lineOf.end())
-                lines[found->second].holiday = trimBlanks(st.value(1).toText());
+            const long long e = static_cast<long long>(st.value(0).toNumber());
+            const auto found = byEmployee.find(e);
+            if (found == byEmployee.end())
+                continue;
+            const int date = int(st.value(1).toNumber());
+            const auto seen = latest.find(e);
+            if (seen == latest.end() || date >= seen->second) {
+                latest[e] = date;
+                found->second.holiday = trimBlanks(st.value(2).toText());
+            }
         }
     }
 
-    // Lines by システム番号 (as read), or by 社員番号 with the line numbers
+    // Line numbers in システム番号 order.
+    std::vector<Line> lines;
+    lines.reserve(byEmployee.size());
+    for (auto& [e, line] : byEmployee) {
+        line.lineNumber = QString::number(lines.size() + 1);
+        lines.push_back(std::move(line));
+    }
+
+    // Lines by システム番号, or by 社員番号 with the line numbers
     // travelling; equal numbers by システム番号, then name.
     if (request.order == syain_order::Order::Number) {
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {

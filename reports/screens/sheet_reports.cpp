@@ -1,6 +1,5 @@
 #include "reports/screens/sheet_reports.h"
 
-#include "masters/basic/syain_order.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/attendance_sheet.h"
 #include "reports/print/print_attendance_detail.h"
@@ -38,10 +37,13 @@ void showGrid(FlexGrid& g, const reports::StyledGrid& src)
         if (src.colAlign(c) != 0)
             g.setColAlignment(c, alignment(src.colAlign(c)));
     }
+    // Cleared cells are empty already: only the filled ones are written.
     for (int r = 0; r < src.rows(); ++r) {
-        g.setRowHeight(r, src.rowHidden(r) ? 0 : -1);
+        if (src.rowHidden(r) != (g.rowHeight(r) == 0))
+            g.setRowHeight(r, src.rowHidden(r) ? 0 : -1);
         for (int c = 0; c < src.cols(); ++c)
-            g.setTextMatrix(r, c, src.text(r, c));
+            if (!src.text(r, c).isEmpty())
+                g.setTextMatrix(r, c, src.text(r, c));
     }
     for (const auto& [cell, look] : src.looks()) {
         if (look.background)
@@ -147,7 +149,7 @@ void extractList(syu_01& s)
         (i ? request.toDate : request.fromDate) = s.ymd[i]->text();
     }
     request.eraDisplay = shared().era_display;
-    request.order = syain_order::read();
+    request.order = s.employeeOrder();
     // Read first: a failed read leaves the screen as it was.
     const reports::WorktimeList list = reports::build_worktime_list(s.syudata(), request);
     showGrid(*s.hyou, list.hyou);
