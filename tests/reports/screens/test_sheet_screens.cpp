@@ -189,6 +189,38 @@ private slots:
         QCOMPARE(s->chulab->text(), QStringLiteral("【102】佐藤花子"));
     }
 
+    // A failed read names the file and leaves the sheet or list shown.
+    void databaseErrorKeepsTheScreen_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("4, continuous") << 4 << "kinnisu";
+        QTest::newRow("5") << 5 << "kyumei";
+    }
+    void databaseErrorKeepsTheScreen()
+    {
+        QFETCH(int, report);
+        QFETCH(QString, table);
+        Harness h;
+        pinStandardEras();
+        write_setting(QStringLiteral("losystem"), QStringLiteral("プリンター１"), QStringLiteral("Office A4"), 0);
+        syu_01* s = h.report(report);
+        s->print_flg->setChecked(true);
+        s->print_zero->setChecked(true);
+        s->activate(1);
+        backend_->rec = Recording();
+        const QStringList before = gridRows(s->hyou);
+        const QString title = s->midasi[1]->text();
+        h.t.syudata().execScript(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+        ScriptedPrompt p;
+        p.expectTell(QStringLiteral("syudata.mdb"));
+        s->activate(1);
+        QCOMPARE(gridRows(s->hyou), before);
+        QCOMPARE(s->midasi[1]->text(), title);
+        QVERIFY(backend_->rec.jobs.empty());
+        QVERIFY(!s->busy());
+    }
+
     void workHoursList()
     {
         Harness h;
