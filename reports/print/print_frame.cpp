@@ -200,9 +200,11 @@ PageSetup page_setup(int group)
     s.lastLine = g->lastLine;
     s.textOffset = g->textOffset;
     s.firstLine = g->firstLine;
-    s.printer = losystem(kPrinterKey);
-    s.adjustY = leadingNumber(losystem(kAdjustYKey));
-    s.adjustX = leadingNumber(losystem(kAdjustXKey));
+    // One opening of losys.mdb for the three keys.
+    const QString table = QStringLiteral("losystem");
+    s.printer = read_setting(table, kPrinterKey, 1);
+    s.adjustY = leadingNumber(read_setting(table, kAdjustYKey, 2));
+    s.adjustX = leadingNumber(read_setting(table, kAdjustXKey, 3));
     return s;
 }
 

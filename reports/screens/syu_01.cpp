@@ -354,8 +354,6 @@ syu_01::syu_01(QWidget* parent) : QWidget(parent)
     focus->onEnter(ymd[1], tancd[0]);
     focus->onEnter(tancd[0], tancd[1]);
     focus->onEnter(tancd[1], toubotan);
-    focus->onEnter(yyyymm[0], yyyymm[1]);
-    focus->onEnter(yyyymm[1], tancd[0]);
 
     setTabOrder(ymd[0], ymd[1]);
     setTabOrder(ymd[1], tancd[0]);
@@ -493,34 +491,33 @@ void syu_01::activate(int index)
 {
     if (busy_)
         return;
-    if (index == 0) {
-        {
-            BusyGuard guard(this, busy_, false);
-            karibotan->setFocus(Qt::OtherFocusReason);
-            QCoreApplication::processEvents();
-            jyoulab->clear();
+    std::optional<DbError> failure;
+    {
+        // The print module shows its own wait cursor while it draws.
+        BusyGuard guard(this, busy_, index == 1);
+        karibotan->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        jyoulab->clear();
+        const Procedures p = procedures(reportNo());
+        try {
+            if (index == 1 && p.extract)
+                p.extract(*this);
+            else if (index == 2 && p.print)
+                p.print(*this);
+        } catch (const DbError& e) {
+            failure = e;
+            syudata_.reset(); // opened afresh next time
         }
+    }
+    if (index == 0) {
         screens().show(QStringLiteral("syu_00"));
         screens().unload(QStringLiteral("syu_01"));
         return;
     }
-    BusyGuard guard(this, busy_, true);
-    karibotan->setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
-    jyoulab->clear();
-    const int report = reportNo();
-    const Procedures p = procedures(report);
-    try {
-        if (index == 1 && p.extract)
-            p.extract(*this);
-        else if (index == 2 && p.print)
-            p.print(*this);
-    } catch (const DbError& e) {
+    if (failure)
         screen_parts::tellFailure(index == 1 ? QStringLiteral("集計表を作れませんでした。")
                                              : QStringLiteral("印刷の設定を読めませんでした。"),
-                                  e);
-        syudata_.reset(); // opened afresh next time
-    }
+                                  *failure);
     focusAfter(index);
 }
 
@@ -591,6 +588,8 @@ void syu_01::ymdLostFocus(int i)
 
 void syu_01::yyyymmChosen(int i)
 {
+    if (leavingYyyymm_)
+        return; // the combo matching a typed text as it is left: not a choice
     yyyymmAccepted[i] = yyyymm[i]->currentText();
     if (const Procedures p = procedures(4); p.layout && reportNo() == 4)
         p.layout(*this);
@@ -689,10 +688,20 @@ bool syu_01::eventFilter(QObject* watched, QEvent* event)
             if (watched == yyyymm[i] && type == QEvent::FocusIn)
                 yyyymmAccepted[i] = yyyymm[i]->currentText();
             else if (watched == yyyymm[i] && type == QEvent::FocusOut) {
-                if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
+                if (leavesField(static_cast<QFocusEvent*>(event)->reason())) {
                     yyyymmLostFocus(i);
-            } else if (watched == yyyymm[i]->lineEdit() && type == QEvent::KeyPress) {
+                    leavingYyyymm_ = true;
+                    QTimer::singleShot(0, this, [this] { leavingYyyymm_ = false; });
+                }
+            } else if (type == QEvent::KeyPress) {
                 auto* k = static_cast<QKeyEvent*>(event);
+                // Enter moves on; it never chooses an item of the list.
+                if (isEnter(k)) {
+                    (i == 0 ? static_cast<QWidget*>(yyyymm[1]) : tancd[0])->setFocus(Qt::OtherFocusReason);
+                    return true;
+                }
+                if (watched != yyyymm[i]->lineEdit())
+                    return false;
                 const QString t = k->text();
                 if (!isEnter(k) && !t.isEmpty() && t[0].isPrint() &&
                     !(t.size() == 1 && ((t[0].isDigit() && t[0].unicode() < 128) || t[0] == u'-')))

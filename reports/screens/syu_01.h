@@ -122,5 +122,6 @@ private:
     std::optional<Db> syudata_;
     std::optional<syain_order::Order> employeeOrder_;
     bool busy_ = false;
+    bool leavingYyyymm_ = false;
     int clicks_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/widgets/screen_registry.h"
 #include "shell/screens/mainform.h"
 #include "shell/shared_state.h"
+#include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ struct Harness {
     {
         shared() = SharedState();
         shared().server_root = shared().local_root = t.root();
+        pinStandardEras();
         Db comsys = t.comsys();
         comsys.execScript(QStringLiteral(R"(INSERT INTO "syain" ("システム番号","社員番号","社員名") VALUES
             (1, '101', '山田太郎'), (2, '102', '佐藤花子'))"));

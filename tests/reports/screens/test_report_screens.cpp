@@ -10,12 +10,16 @@
 #include "shell/screens/mainform.h"
 #include "shell/screens/master_search.h"
 #include "shell/shared_state.h"
+#include "shell/today.h"
 #include "tests/reports/print/recording_printer.h"
 #include "tests/support/browser_stub.h"
+#include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +251,88 @@ private slots:
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.contains(to_cp932(QStringLiteral("勤務種類一覧表"))));
         QVERIFY(bytes.contains(to_cp932(QStringLiteral("3,残業"))));
+    }
+
+    // The date boxes (report 5): this month by default, digits while
+    // edited, completed again when left.
+    void dateRange()
+    {
+        pinToday(QDate(2026, 2, 10));
+        Harness h;
+        syu_01* s = h.report(5);
+        QTRY_COMPARE(QApplication::focusWidget(), s->ymd[0]);
+        QCOMPARE(s->ymd[0]->text(), QStringLiteral("20260201"));
+        QCOMPARE(s->ymd[1]->text(), QStringLiteral("2026/2/28"));
+        s->ymd[1]->setFocus();
+        QCOMPARE(s->ymd[0]->text(), QStringLiteral("2026/2/1"));
+        QCOMPARE(s->ymd[1]->text(), QStringLiteral("20260228"));
+        QTest::keyClicks(s->ymd[1], QStringLiteral("3x1-5"));
+        QCOMPARE(s->ymd[1]->text(), QStringLiteral("315")); // digits only
+        QTest::keyClick(s->ymd[1], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->tancd[0]);
+        QCOMPARE(s->ymd[1]->text(), QStringLiteral("2026/3/15"));
+        // Left in the start employee box goes to the end date while dates show.
+        QTest::keyClick(s->tancd[0], Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), s->ymd[1]);
+        pinToday(QDate());
+    }
+
+    // The year and month boxes (report 4) rebuild the report's sheet when
+    // their value changes; a month outside 1 to 12 takes the focus back.
+    void yearAndMonth()
+    {
+        pinToday(QDate(2026, 5, 20));
+        ProceduresBack back(4);
+        int layouts = 0;
+        syu_01::setProcedures(4, {[&](syu_01& s) {
+                                      ++layouts;
+                                      s.showCriteria(syu_01::YearMonth | syu_01::EmployeeRange |
+                                                     syu_01::ReportFourChecks);
+                                  },
+                                  {}, {}});
+        Harness h;
+        syu_01* s = h.report(4);
+        QCOMPARE(layouts, 1);
+        QCOMPARE(s->yyyymm[0]->count(), 7);
+        QCOMPARE(s->yyyymm[0]->itemText(0), QStringLiteral("2023"));
+        QCOMPARE(s->yyyymm[0]->currentText(), QStringLiteral("2026"));
+        QCOMPARE(s->yyyymm[1]->currentText(), QStringLiteral("5"));
+        QTRY_COMPARE(QApplication::focusWidget(), s->yyyymm[0]);
+        QVERIFY(s->print_flg->isVisibleTo(s));
+
+        // Leaving with the same values rebuilds nothing.
+        QTest::keyClick(s->yyyymm[0], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->yyyymm[1]);
+        QTest::keyClick(s->yyyymm[1], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->tancd[0]);
+        QCOMPARE(layouts, 1);
+
+        // Another month rebuilds; 13 goes back to the month box.
+        s->yyyymm[1]->setFocus();
+        s->yyyymm[1]->lineEdit()->selectAll();
+        QTest::keyClicks(s->yyyymm[1]->lineEdit(), QStringLiteral("7"));
+        QTest::keyClick(s->yyyymm[1], Qt::Key_Return);
+        QCOMPARE(layouts, 2);
+        s->yyyymm[1]->setFocus();
+        s->yyyymm[1]->lineEdit()->selectAll();
+        QTest::keyClicks(s->yyyymm[1]->lineEdit(), QStringLiteral("1a3"));
+        QCOMPARE(s->yyyymm[1]->currentText(), QStringLiteral("13"));
+        s->tancd[0]->setFocus();
+        QCOMPARE(QApplication::focusWidget(), s->yyyymm[1]);
+        QCOMPARE(layouts, 2);
+
+        // A month typed again after the box took the focus back rebuilds.
+        s->yyyymm[1]->setEditText(QStringLiteral("7"));
+        s->yyyymm[0]->setFocus();
+        QCOMPARE(layouts, 3);
+        h.settle();
+
+        // Choosing a year from the list rebuilds at once.
+        s->yyyymm[0]->setCurrentIndex(0);
+        emit s->yyyymm[0]->activated(0);
+        QCOMPARE(layouts, 4);
+        QCOMPARE(s->yyyymmAccepted[0], QStringLiteral("2023"));
+        pinToday(QDate());
     }
 
     void helpOpensTheReportsPage()
