@@ -4,6 +4,7 @@
 // same rows in the same run.
 //   wq-bench-reports-sheets [runs] [yyyymm]   (default 10 runs, this month;
 //   medians in milliseconds)
+#include "bench/median_time.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "platform/tree_files.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTextStream>
 
@@ -28,16 +28,7 @@ namespace {
 
 double medianMs(int runs, const std::function<void()>& f)
 {
-    std::vector<double> t;
-    f(); // warm
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return median_us(runs, f) / 1000;
 }
 
 // Runs a query to its end, reading every value.

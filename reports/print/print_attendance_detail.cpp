@@ -11,67 +11,18 @@
 
 namespace {
 
-constexpr int kPositions = 12;      // printing positions of a page
-constexpr int kFirstPageCols = 12;  // columns 0 to 11
-constexpr int kMoreCols = 10;       // after 日 and 曜 on each further page
+// 日 and 曜 start every page after the first, then ten more columns.
+const ColumnPages kPlan{12, 2, 10};
 constexpr int kCountsPerRow = 9;
 constexpr int kCountRowsFirstPage = 5;
 constexpr int kCountRowsExtraPage = 18;
-constexpr int kBodyRows = 32;       // 31 days and the totals
-
-// Grid columns of page p (1-based).
-std::vector<int> pageColumns(int p, int cols)
-{
-    std::vector<int> out;
-    if (p == 1) {
-        for (int c = 0; c < std::min(cols, kFirstPageCols); ++c)
-            out.push_back(c);
-        return out;
-    }
-    out = {0, 1};
-    const int first = kFirstPageCols + kMoreCols * (p - 2);
-    for (int c = first; c < std::min(cols, first + kMoreCols); ++c)
-        out.push_back(c);
-    return out;
-}
-
-int columnPages(int cols)
-{
-    return cols <= kFirstPageCols ? 1 : 1 + (cols - kFirstPageCols + kMoreCols - 1) / kMoreCols;
-}
-
-// Edges of every column: the columns of each further page follow 曜.
-ColumnEdges sheetEdges(const ReportView& grid, int reportNo, double frameLeft)
-{
-    ColumnEdges e;
-    const int cols = grid.colCount();
-    e.left.resize(cols);
-    e.right.resize(cols);
-    double x = frameLeft;
-    for (int c = 0; c < cols; ++c) {
-        if (c >= kFirstPageCols && (c - kFirstPageCols) % kMoreCols == 0)
-            x = e.right[1];
-        const ColumnFormat f = report_column_format(c, reportNo, grid);
-        e.left[c] = x;
-        e.right[c] = x + f.width;
-        x = e.right[c];
-        if (f.width != 0)
-            e.lastPrinted = c;
-    }
-    return e;
-}
+constexpr int kBodyRows = 32; // 31 days and the totals
 
 // A name or count of the day-count block, centred in its 20 mm box.
 void printCountText(PrintJob& job, const QString& text, double y, double x)
 {
     const QString t = trimBlanks(text).left(6);
-    const double offset = centred_offset(20, t);
-    double size = fit_font_size(20, offset, t, 9);
-    if (size > 9)
-        size = kBodyPoints;
-    job.setFontSize(size);
-    job.print_text_at(t, y, x + offset);
-    job.setFontSize(kBodyPoints);
+    print_fitted_text(job, t, y, x, 20, centred_offset(20, t));
 }
 
 void printCountCell(PrintJob& job, const DayCount& cell, double y, double x)
@@ -108,9 +59,10 @@ void print_attendance_detail(const ReportView& screen, const std::vector<DayCoun
     if (!job.choosePrinter())
         return;
     const PageSetup& s = job.setup();
-    const ColumnEdges edges = sheetEdges(screen, reportNo, s.left);
+    // The columns of each further page follow 曜.
+    const ColumnEdges edges = lay_out_columns(screen, reportNo, s.left, kPlan.firstPage, 1, kPlan.more);
     const int cols = screen.colCount();
-    const int sheetPages = columnPages(cols);
+    const int sheetPages = kPlan.pages(cols);
     const int firstPageCounts = kCountsPerRow * kCountRowsFirstPage;
     const int extraCounts = std::max<int>(0, int(dayCounts.size()) - firstPageCounts);
     const int perExtraPage = kCountsPerRow * kCountRowsExtraPage;
@@ -123,7 +75,7 @@ void print_attendance_detail(const ReportView& screen, const std::vector<DayCoun
         if (!job.beginPage())
             return;
         job.setFontSize(kBodyPoints);
-        const std::vector<int> columns = pageColumns(p, cols);
+        const std::vector<int> columns = kPlan.columns(p, cols);
         for (const int c : columns) {
             const ColumnFormat f = report_column_format(c, reportNo, screen);
             if (f.len == 0)

@@ -11,65 +11,16 @@
 
 namespace {
 
-constexpr int kFirstPageCols = 17; // columns 0 to 16
-constexpr int kKeptCols = 4;       // columns 0 to 3 start every further page
-constexpr int kMoreCols = 13;      // columns after them on a further page
+// Columns 0 to 3 start every page after the first, then thirteen more.
+const ColumnPages kPlan{17, 4, 13};
 constexpr int kBlockRows = 28;
-constexpr int kFirstRow = 2;       // the totals row
-
-std::vector<int> pageColumns(int p, int cols)
-{
-    std::vector<int> out;
-    if (p == 1) {
-        for (int c = 0; c < std::min(cols, kFirstPageCols); ++c)
-            out.push_back(c);
-        return out;
-    }
-    for (int c = 0; c < kKeptCols; ++c)
-        out.push_back(c);
-    const int first = kFirstPageCols + kMoreCols * (p - 2);
-    for (int c = first; c < std::min(cols, first + kMoreCols); ++c)
-        out.push_back(c);
-    return out;
-}
-
-int columnPages(int cols)
-{
-    return cols <= kFirstPageCols ? 1 : 1 + (cols - kFirstPageCols + kMoreCols - 1) / kMoreCols;
-}
-
-// Edges of every column: the columns of each further page follow 社員名.
-ColumnEdges listEdges(const ReportView& grid, int reportNo, double frameLeft)
-{
-    ColumnEdges e;
-    const int cols = grid.colCount();
-    e.left.resize(cols);
-    e.right.resize(cols);
-    double x = frameLeft;
-    for (int c = 0; c < cols; ++c) {
-        if (c >= kFirstPageCols && (c - kFirstPageCols) % kMoreCols == 0)
-            x = e.right[kKeptCols - 1];
-        const ColumnFormat f = report_column_format(c, reportNo, grid);
-        e.left[c] = x;
-        e.right[c] = x + f.width;
-        x = e.right[c];
-        if (f.width != 0)
-            e.lastPrinted = c;
-    }
-    return e;
-}
+constexpr int kFirstRow = 2; // the totals row
 
 // The grid's own heading, fitted to its column and centred.
 void printHeading(PrintJob& job, const ColumnFormat& f, const QString& gridHeading, double y, double left)
 {
     const QString t = trimBlanks(gridHeading).left(f.len);
-    const double offset = centred_offset(f.width, t);
-    double size = fit_font_size(f.width, offset, t, 9);
-    if (size > 9)
-        size = kBodyPoints;
-    job.setFontSize(size);
-    print_heading(job, t, y, left, f.width);
-    job.setFontSize(kBodyPoints);
+    print_fitted_text(job, t, y, left, f.width, centred_offset(f.width, t));
 }
 
 void printFrame(PrintJob& job, const ReportView& screen, int reportNo, const ColumnEdges& edges,
@@ -89,7 +40,7 @@ void printFrame(PrintJob& job, const ReportView& screen, int reportNo, const Col
 
     // Column rules: the last position of a first page is closed by the frame;
     // a further page has thirteen boxes after 社員名 whatever the grid holds.
-    const int ruled = firstColumnPage ? kFirstPageCols - 1 : kKeptCols;
+    const int ruled = firstColumnPage ? kPlan.firstPage - 1 : kPlan.kept;
     for (int k = 0; k < std::min<int>(ruled, int(columns.size())); ++k) {
         const int c = columns[k];
         const ColumnFormat f = report_column_format(c, reportNo, screen);
@@ -97,9 +48,9 @@ void printFrame(PrintJob& job, const ReportView& screen, int reportNo, const Col
         if (f.len != 0 && edges.right[c] < s.right && closing)
             job.rule(s.top, edges.right[c], s.bottom, edges.right[c], kThinRule);
     }
-    if (!firstColumnPage && int(edges.right.size()) >= kKeptCols) {
-        for (int k = 1; k <= kMoreCols; ++k) {
-            const double x = edges.right[kKeptCols - 1] + 14 * k;
+    if (!firstColumnPage && int(edges.right.size()) >= kPlan.kept) {
+        for (int k = 1; k <= kPlan.more; ++k) {
+            const double x = edges.right[kPlan.kept - 1] + 14 * k;
             job.rule(s.top, x, s.bottom, x, kThinRule);
         }
     }
@@ -114,10 +65,11 @@ void print_worktime_list(const ReportView& screen, int reportNo)
     if (!job.choosePrinter())
         return;
     const PageSetup& s = job.setup();
-    const ColumnEdges edges = listEdges(screen, reportNo, s.left);
+    // The columns of each further page follow 社員名.
+    const ColumnEdges edges = lay_out_columns(screen, reportNo, s.left, kPlan.firstPage, kPlan.kept - 1, kPlan.more);
     const int cols = screen.colCount();
     const int rows = screen.rowCount();
-    const int columnPageCount = columnPages(cols);
+    const int columnPageCount = kPlan.pages(cols);
 
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     WaitCursor wait;
@@ -127,7 +79,7 @@ void print_worktime_list(const ReportView& screen, int reportNo)
         for (int p = 1; p <= columnPageCount; ++p) {
             if (!job.beginPage())
                 return;
-            const std::vector<int> columns = pageColumns(p, cols);
+            const std::vector<int> columns = kPlan.columns(p, cols);
             for (const int c : columns) {
                 const ColumnFormat f = report_column_format(c, reportNo, screen);
                 if (f.width == 0)
