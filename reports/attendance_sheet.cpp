@@ -1,8 +1,8 @@
 #include "reports/attendance_sheet.h"
 
 #include "platform/db.h"
-#include "shell/date_routines.h"
 #include "reports/time_memo.h"
+#include "shell/date_routines.h"
 
 #include <algorithm>
 
