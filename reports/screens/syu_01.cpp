@@ -465,9 +465,11 @@ void syu_01::fillRows(const reports::GridRows& rows)
     hyou->hide();
     hyou->setRows(int(rows.size()) + 1);
     const int cols = hyou->cols();
+    // An empty cell needs no writing unless it holds a text.
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < cols && c < rows[r].size(); ++c)
-            hyou->setTextMatrix(r + 1, c, rows[r][c]);
+            if (!rows[r][c].isEmpty() || !hyou->textMatrix(r + 1, c).isEmpty())
+                hyou->setTextMatrix(r + 1, c, rows[r][c]);
     hyou->show();
 }
 
