@@ -137,16 +137,17 @@ Value Db::scalar(const QString& sql, std::initializer_list<Value> params)
     return st.value(0);
 }
 
-bool Db::hasTable(const QString& name)
+bool Db::hasTable(const QString& name, const QString& schema)
 {
-    return !scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"), {name})
+    return !scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name=?").arg(quoteIdent(schema)),
+                   {name})
                 .isEmpty();
 }
 
-std::vector<ColumnInfo> Db::columns(const QString& table)
+std::vector<ColumnInfo> Db::columns(const QString& table, const QString& schema)
 {
     std::vector<ColumnInfo> cols;
-    Stmt st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table)));
+    Stmt st(*this, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdent(schema), quoteIdent(table)));
     while (st.next())
         cols.push_back({st.value(1).toText(), st.value(2).toText().toUpper()});
     return cols;
@@ -270,10 +271,10 @@ Value Stmt::value(const QString& column) const
     throw DbError(db_.path(), QStringLiteral("no column ") + column);
 }
 
-Tx::Tx(Db& db)
+Tx::Tx(Db& db, Begin how)
     : db_(db)
 {
-    db_.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    db_.execScript(how == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     open_ = true;
 }
 

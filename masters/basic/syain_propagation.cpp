@@ -28,23 +28,63 @@ QStringList registeredFiles(const QString& serverRoot, const QByteArray& key)
     return files;
 }
 
-// Opens every copy that takes part and checks it can take the row.
-std::vector<Db> openCopies(const QString& serverRoot, const QByteArray& key, const QStringList& fields)
+// A copy of the employee table: a file attached to the one connection.
+struct Copy {
+    QString path;
+    QString schema;
+};
+
+// comsys.mdb, then every registered data file that exists, each file once.
+QStringList copyPaths(const QString& serverRoot, const QByteArray& key)
 {
     QStringList paths{tree::comsysDb(serverRoot)}; // used without an existence test
-    for (const QString& file : registeredFiles(serverRoot, key))
-        if (!file.isEmpty() && QFileInfo(file).isFile())
-            paths << file;
-
-    std::vector<Db> copies;
-    for (const QString& path : paths) {
-        Db db(path, key);
-        if (!db.hasTable(kTable))
+    QStringList seen{QFileInfo(paths.first()).canonicalFilePath()};
+    for (const QString& file : registeredFiles(serverRoot, key)) {
+        if (file.isEmpty() || !QFileInfo(file).isFile())
             continue;
-        const QStringList missing = syain_copy::missingFields(db, kTable, fields);
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (seen.contains(canonical))
+            continue;
+        seen << canonical;
+        paths << file;
+    }
+    return paths;
+}
+
+// Errors of one copy name that copy's file, not the connection's.
+template <class Fn>
+void inCopy(const Copy& copy, Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const DbError& e) {
+        throw DbError(copy.path, e.message());
+    }
+}
+
+// Opens comsys.mdb with every other copy attached and checks that each copy
+// can take the row; a data file without the table takes no part.
+std::vector<Copy> attachCopies(Db& db, const QString& serverRoot, const QByteArray& key, const QStringList& fields)
+{
+    const QStringList paths = copyPaths(serverRoot, key);
+    std::vector<Copy> copies;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        Copy copy{paths[i], i == 0 ? QStringLiteral("main") : QStringLiteral("copy%1").arg(i)};
+        bool takesPart = true;
+        inCopy(copy, [&] {
+            if (i > 0)
+                db.attach(copy.path, copy.schema, key);
+            takesPart = db.hasTable(kTable, copy.schema);
+        });
+        if (!takesPart) {
+            if (i > 0)
+                db.detach(copy.schema);
+            continue;
+        }
+        const QStringList missing = syain_copy::missingFields(db, kTable, fields, copy.schema);
         if (!missing.isEmpty())
-            throw DbError(path, QStringLiteral("syain に項目 %1 がありません").arg(missing.join(QStringLiteral("、"))));
-        copies.push_back(std::move(db));
+            throw DbError(copy.path, QStringLiteral("syain に項目 %1 がありません").arg(missing.join(QStringLiteral("、"))));
+        copies.push_back(copy);
     }
     return copies;
 }
@@ -107,7 +147,8 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
             fields << field.first;
     fields.removeDuplicates();
 
-    std::vector<Db> copies = openCopies(serverRoot, key, fields);
+    Db db(tree::comsysDb(serverRoot), key);
+    const std::vector<Copy> copies = attachCopies(db, serverRoot, key, fields);
 
     if (isNew) {
         n = nextEmployeeNumber();
@@ -131,14 +172,20 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
             row.emplace_back(field, text);
     }
 
-    for (Db& copy : copies) {
-        Tx tx(copy);
-        copy.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(kTable), quoteIdent(kSystemNumber)),
-                  {Value(n)});
-        if (action == Action::Register)
-            syain_copy::insertRow(copy, kTable, row);
-        tx.commit();
+    // One transaction over every copy: all of them change or none does. Each
+    // file's write lock is taken by its first statement, so a busy copy
+    // fails naming its own file.
+    Tx tx(db, Tx::Begin::Deferred);
+    for (const Copy& copy : copies) {
+        inCopy(copy, [&] {
+            db.exec(QStringLiteral("DELETE FROM %1.%2 WHERE %3 = ?")
+                        .arg(quoteIdent(copy.schema), quoteIdent(kTable), quoteIdent(kSystemNumber)),
+                    {Value(n)});
+            if (action == Action::Register)
+                syain_copy::insertRow(db, kTable, row, copy.schema);
+        });
     }
+    tx.commit();
     return Outcome::Written;
 }
 
