@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -188,10 +189,12 @@ Stmt& Stmt::bind(int index, const Value& v)
         rc = sqlite3_bind_null(stmt_, index);
         break;
     case Value::Kind::Number: {
+        // A whole number within 64 bits is stored as an integer; anything
+        // else, a whole number too long for 64 bits too, as a real.
+        constexpr double kBeyond = 9223372036854775808.0; // 2^63
         const double n = v.toNumber();
-        const auto whole = static_cast<sqlite3_int64>(n);
-        if (static_cast<double>(whole) == n)
-            rc = sqlite3_bind_int64(stmt_, index, whole);
+        if (n == std::trunc(n) && n >= -kBeyond && n < kBeyond)
+            rc = sqlite3_bind_int64(stmt_, index, wholeOf<sqlite3_int64>(n));
         else
             rc = sqlite3_bind_double(stmt_, index, n);
         break;

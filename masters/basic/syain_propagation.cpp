@@ -1,6 +1,7 @@
 #include "masters/basic/syain_propagation.h"
 
 #include "platform/paths.h"
+#include "platform/tree_files.h"
 
 #include <QFileInfo>
 
@@ -18,14 +19,14 @@ const QString kName = QStringLiteral("社員名");
 const QString kKana = QStringLiteral("フリガナ");
 
 // Registry rows in table order, each as the data file it names.
-QStringList registeredFiles(const QString& serverRoot, const QByteArray& key)
+QStringList registeredFiles(const TreeFiles& files)
 {
-    Db registry(tree::allsystemDb(serverRoot), key);
+    Db registry = files.allsystem();
     Stmt st(registry, QStringLiteral(R"(SELECT "個別dataファイル" FROM "allsystem" ORDER BY rowid)"));
-    QStringList files;
+    QStringList found;
     while (st.next())
-        files << registeredDataFile(serverRoot, st.value(0).toText());
-    return files;
+        found << registeredDataFile(files.serverRoot(), st.value(0).toText());
+    return found;
 }
 
 // A copy of the employee table: a file attached to the one connection.
@@ -35,11 +36,11 @@ struct Copy {
 };
 
 // comsys.mdb, then every registered data file that exists, each file once.
-QStringList copyPaths(const QString& serverRoot, const QByteArray& key)
+QStringList copyPaths(const TreeFiles& files)
 {
-    QStringList paths{tree::comsysDb(serverRoot)}; // used without an existence test
+    QStringList paths{tree::comsysDb(files.serverRoot())}; // used without an existence test
     QStringList seen{QFileInfo(paths.first()).canonicalFilePath()};
-    for (const QString& file : registeredFiles(serverRoot, key)) {
+    for (const QString& file : registeredFiles(files)) {
         if (file.isEmpty() || !QFileInfo(file).isFile())
             continue;
         const QString canonical = QFileInfo(file).canonicalFilePath();
@@ -64,16 +65,16 @@ void inCopy(const Copy& copy, Fn&& fn)
 
 // Opens comsys.mdb with every other copy attached and checks that each copy
 // can take the row; a data file without the table takes no part.
-std::vector<Copy> attachCopies(Db& db, const QString& serverRoot, const QByteArray& key, const QStringList& fields)
+std::vector<Copy> attachCopies(Db& db, const TreeFiles& files, const QStringList& fields)
 {
-    const QStringList paths = copyPaths(serverRoot, key);
+    const QStringList paths = copyPaths(files);
     std::vector<Copy> copies;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         Copy copy{paths[i], i == 0 ? QStringLiteral("main") : QStringLiteral("copy%1").arg(i)};
         bool takesPart = true;
         inCopy(copy, [&] {
             if (i > 0)
-                db.attach(copy.path, copy.schema, key);
+                db.attach(copy.path, copy.schema, files.key());
             takesPart = db.hasTable(kTable, copy.schema);
         });
         if (!takesPart) {
@@ -125,10 +126,10 @@ QString registeredDataFile(const QString& serverRoot, const QString& stored)
     return tree::findCaseInsensitive(dir, file);
 }
 
-Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry, Action action,
+Outcome propagate(const TreeFiles& files, Entry& entry, Action action,
                   const std::function<long long()>& nextEmployeeNumber)
 {
-    long long n = static_cast<long long>(leadingNumber(entry.systemNumber));
+    long long n = wholeOf<long long>(leadingNumber(entry.systemNumber));
     const bool isNew = n == 0;
     if (isNew && trimBlanks(entry.name).isEmpty())
         return Outcome::NameMissing;
@@ -147,8 +148,8 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
             fields << field.first;
     fields.removeDuplicates();
 
-    Db db(tree::comsysDb(serverRoot), key);
-    const std::vector<Copy> copies = attachCopies(db, serverRoot, key, fields);
+    Db db = files.comsys();
+    const std::vector<Copy> copies = attachCopies(db, files, fields);
 
     if (isNew) {
         n = nextEmployeeNumber();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masters/basic/syain_copy.h"
+#include "platform/tree_files.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,7 +45,7 @@ QString registeredDataFile(const QString& serverRoot, const QString& stored);
 // files attached to comsys.mdb, so every copy changes or none does. Throws
 // DbError naming the file that failed (a refused copy, a copy locked past
 // the busy wait); then no copy has changed.
-Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry, Action action,
+Outcome propagate(const TreeFiles& files, Entry& entry, Action action,
                   const std::function<long long()>& nextEmployeeNumber);
 
 } // namespace syain_propagation

@@ -50,7 +50,7 @@ struct Suite {
         };
     }
 
-    Outcome run(Entry& e, Action a = Action::Register) { return propagate(t.root(), FixtureTree::key(), e, a, next()); }
+    Outcome run(Entry& e, Action a = Action::Register) { return propagate(TreeFiles(t.root(), t.root(), FixtureTree::key()), e, a, next()); }
 
     // Every copy's rows of one number, as "社員番号|社員名|フリガナ" lines.
     static QStringList rows(Db db, long long n)
@@ -258,6 +258,18 @@ private slots:
         QVERIFY(e.systemNumber.isEmpty());
         QCOMPARE(s.t.comsys().scalar(QStringLiteral(R"(SELECT count(*) FROM "syain")")).toNumber(), 0.0);
         QCOMPARE(s.t.syudata().scalar(QStringLiteral(R"(SELECT count(*) FROM "syain")")).toNumber(), 0.0);
+    }
+
+    // The hidden number box takes up to 50 digits.
+    void longShownNumber()
+    {
+        Suite s;
+        s.seed(s.t.comsys(), 5, QStringLiteral("10"), QStringLiteral("旧"));
+        Entry e{QString(30, u'9'), QStringLiteral("20"), QStringLiteral("新"), QString(), {}};
+        QCOMPARE(s.run(e), Outcome::Written);
+        QCOMPARE(s.drawn, 0); // not taken for a new employee
+        QCOMPARE(Suite::rows(s.t.comsys(), 5), QStringList{QStringLiteral("10|旧|")});
+        QCOMPARE(s.t.comsys().scalar(QStringLiteral(R"(SELECT count(*) FROM "syain" WHERE "社員名" = '新')")).toNumber(), 1.0);
     }
 
     void emptyRegistryWritesOnlyComsys()
