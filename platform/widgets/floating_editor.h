@@ -7,6 +7,7 @@
 #include <functional>
 
 class FlexGrid;
+class QComboBox;
 class QLineEdit;
 
 // The cell editor of a master screen's grid: one borderless text box laid
@@ -36,15 +37,52 @@ public:
     int editRow() const { return editRow_; }
     int editCol() const { return editCol_; }
 
+    // A drop-down list laid over nameCol when that cell is clicked. Its items
+    // carry their codes as item data. Each time it is placed it gets
+    // placedIndex (-1: none) while still hidden; when it gets the focus it
+    // chooses the item of the row's code. Choosing an item while it shows
+    // writes the item's name (first 40 characters) and code into the row;
+    // Backspace empties both. It hides when it loses the focus.
+    struct Chooser {
+        QComboBox* box = nullptr;
+        int nameCol = -1;
+        int codeCol = -1;
+        int placedIndex = -1;
+    };
+    void addChooser(const Chooser& chooser);
+    // The chooser shown over a cell, nullptr when none is.
+    QComboBox* shownChooser() const;
+    // While the grid scrolls either way, the editor or chooser over a cell
+    // follows it as long as the cell lies whole in view (visibleRows and
+    // visibleCols) and goes out of sight otherwise.
+    void setFollowBothWays(bool on) { bothWays_ = on; }
+
     // For the screen's activation: the first data row's first editable cell
     // becomes current and the editor takes the focus out of sight, so that
     // typing edits that row until a cell is clicked.
     void activate();
     // Lays the editor over the grid's current cell, scrolling it into view;
-    // nothing happens outside the editable columns.
-    void place();
+    // nothing happens (false) outside the editable columns or when the
+    // hooks refuse the cell.
+    bool place();
     // Stores row when it is flagged and clears the flag once it is stored.
     bool storeRow(int row);
+
+    // A grid whose cells take the typed text only when the editor leaves
+    // them: shown gives the editor's text for a cell, commit takes it back
+    // (in place of writing as typed and storing rows), beforePlace may refuse
+    // a placement. The screen handles the editor's keys itself.
+    struct Hooks {
+        std::function<QString(int row, int col)> shown;
+        std::function<void(int row, int col, const QString& text)> commit;
+        std::function<bool(int row, int col)> beforePlace;
+    };
+    void setHooks(Hooks hooks);
+    void setEditable(QList<int> columns) { columns_.editable = std::move(columns); }
+    // Hands the text of the open cell to commit now and empties the editor,
+    // which keeps the focus; nothing when no cell is open.
+    void commit();
+    bool isOpen() const { return open_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,15 +90,25 @@ protected:
 private:
     void beginTurn();
     void endTurn();
+    const Chooser* chooserAt(int col) const;
+    void placeChooser(const Chooser& chooser);
+    void choose(const Chooser& chooser, int index);
+    bool chooserEvent(const Chooser& chooser, QEvent* event);
+    void followBothWays();
     void edited(const QString& text);
     void follow();
     void moveTo(int row);
+    void fill();
 
     FlexGrid* grid_;
     QLineEdit* editor_;
     Columns columns_;
     StoreRow store_;
+    QList<Chooser> choosers_;
+    bool bothWays_ = false;
     int editRow_ = 0;
     int editCol_ = 0;
     bool turn_ = false; // the editor has the focus as far as the screen knows
+    Hooks hooks_;
+    bool open_ = false; // with hooks: the editor holds a cell's text
 };

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace attendance {
+
+// The cell texts of one grid, rows x cols, every cell "" at first.
+class TextGrid {
+public:
+    TextGrid() = default;
+    TextGrid(int rows, int cols) { resize(rows, cols); }
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    // Keeps the texts of the cells that remain; new cells are "".
+    void resize(int rows, int cols);
+    void setCols(int cols) { resize(rows_, cols); }
+    // Every cell "", the size kept.
+    void clear();
+
+    // "" outside the grid.
+    const QString& text(int row, int col) const;
+    // Ignored outside the grid.
+    void set(int row, int col, const QString& text);
+
+private:
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<QString> cells_;
+};
+
+// Layout of the day grid hyou.
+namespace col {
+inline constexpr int Day = 0;       // 日
+inline constexpr int Weekday = 1;   // 曜
+inline constexpr int Arrival = 2;   // 出社時間
+inline constexpr int Departure = 3; // 退社時間
+inline constexpr int Break = 4;     // 休憩時間
+inline constexpr int Work = 5;      // 勤務時間
+inline constexpr int Remark = 6;    // 備考
+inline constexpr int Kind = 7;      // 出勤・休暇
+inline constexpr int FirstWorkKind = 8;
+inline constexpr int Fixed = 8;     // columns before the work kinds
+} // namespace col
+
+namespace row {
+inline constexpr int FirstDay = 1;
+inline constexpr int LastDay = 31;
+inline constexpr int Totals = 32; // 合計
+inline constexpr int Codes = 40;  // 勤務TypeCD: work-kind codes
+inline constexpr int Count = 41;
+} // namespace row
+
+// Columns of the hidden twin hyou_system.
+namespace sys {
+inline constexpr int Code = 0;   // holiday-kind code
+inline constexpr int Name = 1;   // holiday-kind name
+inline constexpr int Flag = 2;   // "" unchanged, "1" changed, "2" to recompute
+inline constexpr int DayOff = 3; // 休出 of the kind
+inline constexpr int Cols = 4;
+} // namespace sys
+
+// Rows of the day-count grid hyou_day.
+namespace daycount {
+inline constexpr int Name = 0;
+inline constexpr int Code = 1;  // "-1", "-2", "k<n>", "s<n>" or a work-kind code
+inline constexpr int Count = 2;
+inline constexpr int LaidOutCols = 10;
+} // namespace daycount
+
+// The three grids of the attendance screen as texts.
+struct Sheet {
+    TextGrid hyou;        // day grid: 41 rows, 8 + work-kind columns
+    TextGrid hyou_system; // per day: code, name, flag, 休出
+    TextGrid hyou_day;    // day counts: name, code, count
+
+    // Columns of hyou (8 plus the work kinds).
+    int lastCol() const { return hyou.cols() - 1; }
+    // True when the row is a day of the period (its day cell is filled).
+    bool isDayRow(int r) const;
+};
+
+} // namespace attendance

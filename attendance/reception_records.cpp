@@ -1,0 +1,160 @@
+#include "attendance/reception_records.h"
+
+#include "attendance/cell_text.h"
+#include "shell/time_routines.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace attendance {
+
+namespace {
+
+QString num(long long n)
+{
+    return QString::number(n);
+}
+
+QString timeField(const QString& cell)
+{
+    return num(cell_time_value(cell).toInteger());
+}
+
+bool flagged(const Sheet& sheet, int row)
+{
+    return cell_number(trimBlanks(sheet.hyou_system.text(row, sys::Flag))) != 0;
+}
+
+} // namespace
+
+std::vector<DayEntry> day_list(const Sheet& sheet, const Period& period)
+{
+    std::vector<DayEntry> list;
+    for (int r = row::FirstDay; r <= row::LastDay; ++r) {
+        if (trimBlanks(sheet.hyou_system.text(r, sys::Flag)).isEmpty())
+            continue;
+        const QDate d = period.dateOfRow(r);
+        if (!d.isValid())
+            continue;
+        list.push_back({r, d.year() * 10000 + d.month() * 100 + d.day()});
+    }
+    if (!list.empty())
+        list.push_back({row::Totals, period.totalsDate()});
+    return list;
+}
+
+QueueRecord attendance_record(const Sheet& sheet, const DayEntry& entry, const Employee& employee)
+{
+    const TextGrid& g = sheet.hyou;
+    const int r = entry.row;
+    const bool totals = r == row::Totals;
+    QString arrival = QStringLiteral("0"), departure = QStringLiteral("0");
+    if (!totals) {
+        const Value a = cell_time_value(g.text(r, col::Arrival));
+        const Value d = cell_time_value(g.text(r, col::Departure));
+        arrival = num(a.toInteger());
+        departure = num(minutes_to_hhmm(end_minutes(a, d)).toInteger());
+    }
+    const QString date = num(entry.date);
+    return {{QStringLiteral("51"), QStringLiteral("0"), QString(), QString(), employee.number,
+             num(employee.systemNumber), employee.name, QStringLiteral("0"), date, arrival, date, departure,
+             timeField(g.text(r, col::Break)), timeField(g.text(r, col::Work)), trimBlanks(g.text(r, col::Remark))}};
+}
+
+std::vector<QueueRecord> worktime_records(const Sheet& sheet, const DayEntry& entry, long long employee)
+{
+    const TextGrid& g = sheet.hyou;
+    std::vector<QueueRecord> records;
+    for (int c = col::FirstWorkKind; c < g.cols(); ++c)
+        records.push_back({{QStringLiteral("52"), num(entry.date), num(employee), num(cell_number(g.text(row::Codes, c))),
+                            timeField(g.text(entry.row, c)), num(c)}});
+    return records;
+}
+
+std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, long long employee)
+{
+    const TextGrid& day = sheet.hyou_day;
+    std::vector<QueueRecord> records;
+    for (int c = 0; c < day.cols(); ++c) {
+        const QString code = trimBlanks(day.text(daycount::Code, c));
+        if (code.isEmpty())
+            continue;
+        QString kind = QStringLiteral("0");
+        long long number = cell_number(code);
+        if (code.startsWith(u'k') || code.startsWith(u's')) {
+            kind = code.startsWith(u'k') ? QStringLiteral("1") : QStringLiteral("2");
+            number = cell_number(code.mid(1));
+        }
+        // A typed count may carry thousands separators.
+        QString count = day.text(daycount::Count, c);
+        count.remove(u',');
+        records.push_back({{QStringLiteral("53"), num(yearMonth), num(employee), num(number), kind,
+                            num(cell_number(count)), QStringLiteral("0"), QStringLiteral("0")}});
+    }
+    return records;
+}
+
+QueueRecord holiday_record(const Sheet& sheet, const DayEntry& entry, long long employee)
+{
+    const TextGrid& s = sheet.hyou_system;
+    return {{QStringLiteral("54"), num(entry.date), num(employee), num(cell_number(s.text(entry.row, sys::Code))),
+             trimBlanks(s.text(entry.row, sys::Name)), trimBlanks(s.text(entry.row, sys::DayOff))}};
+}
+
+std::vector<QueueRecord> build_save_records(const Sheet& sheet, const Period& period, const Employee& employee)
+{
+    std::vector<QueueRecord> records;
+    const std::vector<DayEntry> days = day_list(sheet, period);
+    if (days.empty())
+        return records;
+    for (const DayEntry& e : days)
+        records.push_back(attendance_record(sheet, e, employee));
+    for (const DayEntry& e : days)
+        for (QueueRecord& r : worktime_records(sheet, e, employee.systemNumber))
+            records.push_back(std::move(r));
+    for (QueueRecord& r : daycount_records(sheet, period.yearMonth(), employee.systemNumber))
+        records.push_back(std::move(r));
+    for (const DayEntry& e : days)
+        if (flagged(sheet, e.row))
+            records.push_back(holiday_record(sheet, e, employee.systemNumber));
+    return records;
+}
+
+QString record_stamp(const QDateTime& at)
+{
+    return at.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+void write_records(Db& reception, const std::vector<QueueRecord>& records, const std::function<QDateTime()>& clock)
+{
+    Tx tx(reception);
+    QHash<qsizetype, std::shared_ptr<Stmt>> inserts; // by field count
+    for (const QueueRecord& record : records) {
+        const qsizetype n = record.fields.size();
+        std::shared_ptr<Stmt>& st = inserts[n];
+        if (!st) {
+            QStringList names, marks;
+            for (qsizetype i = 1; i <= n; ++i) {
+                names << quoteIdent(QString::number(i));
+                marks << QStringLiteral("?");
+            }
+            st = std::make_shared<Stmt>(reception, QStringLiteral(R"(INSERT INTO "jyusin" (%1) VALUES (%2))")
+                                                       .arg(names.join(u','), marks.join(u',')));
+        }
+        QStringList fields = record.fields;
+        if (record.kind() == QLatin1String("51") && n >= 4) {
+            const QString stamp = record_stamp(clock());
+            fields[2] = stamp;
+            fields[3] = stamp;
+        }
+        st->reset();
+        for (qsizetype i = 0; i < n; ++i)
+            st->bind(static_cast<int>(i) + 1, Value(fields[i]));
+        st->run();
+    }
+    inserts.clear();
+    tx.commit();
+}
+
+} // namespace attendance

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "attendance/grid_model.h"
+#include "attendance/period.h"
+#include "platform/db.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace attendance {
+
+// One queued record of jyusin: field(1) is the kind, data from field 2.
+// Fields not set stay null.
+struct QueueRecord {
+    QStringList fields; // fields[i] is field "i+1"
+    QString field(int n) const { return n >= 1 && n <= fields.size() ? fields[n - 1] : QString(); }
+    QString kind() const { return field(1); }
+};
+
+// One entry of the day list: grid row and date yyyymmdd.
+struct DayEntry {
+    int row = 0;
+    int date = 0;
+};
+
+// The changed day rows 1-31 with their dates, then row 32 with the totals
+// date; empty when no day row is flagged. Rows without a date are never
+// listed.
+std::vector<DayEntry> day_list(const Sheet& sheet, const Period& period);
+
+// The employee as listed.
+struct Employee {
+    QString number;          // 社員番号
+    long long systemNumber = 0;
+    QString name;            // 社員名
+};
+
+// Fields 3 and 4 (the write time) are left empty: write_records stamps them.
+QueueRecord attendance_record(const Sheet& sheet, const DayEntry& entry, const Employee& employee);
+// One per work-kind column of hyou, left to right.
+std::vector<QueueRecord> worktime_records(const Sheet& sheet, const DayEntry& entry, long long employee);
+// One per hyou_day column with a code, an empty count sent as 0.
+std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, long long employee);
+QueueRecord holiday_record(const Sheet& sheet, const DayEntry& entry, long long employee);
+
+// Every record of a save in order: 51s, 52s, 53s, 54s of flagged days.
+// Empty when no day changed.
+std::vector<QueueRecord> build_save_records(const Sheet& sheet, const Period& period, const Employee& employee);
+
+// yyyymmddhhmmss of a moment.
+QString record_stamp(const QDateTime& at);
+
+// Appends the records to jyusin in one transaction, stamping fields 3 and 4
+// of a "51" record from clock() as it is written. All or none: throws
+// DbError with nothing written.
+void write_records(Db& reception, const std::vector<QueueRecord>& records,
+                   const std::function<QDateTime()>& clock = &QDateTime::currentDateTime);
+
+} // namespace attendance
