@@ -2,8 +2,8 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
-#include "platform/run_marker.h"
 #include "platform/prompt.h"
+#include "platform/run_marker.h"
 #include "shell/shared_state.h"
 
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
