@@ -2,7 +2,9 @@
 // parsed and put into the information window's grid. Each figure is the best
 // of several runs, printed with its ratio to the raw baseline of the same
 // run: for the parse, decoding the file and splitting its lines; for the
-// grid, a bare QTableWidget given the same rows, heights and texts.
+// grid, a bare QTableWidget given the same rows, heights and texts. Exits 1
+// when a file's parse and grid together take more than a loose budget (the
+// window opens at every start with the news on).
 //   wq-bench-news [items...]      (default 2000 8000)
 #include "platform/widgets/flex_grid.h"
 #include "shell/news.h"
@@ -17,6 +19,8 @@
 #include <functional>
 
 namespace {
+
+constexpr double kBudgetMs = 500;
 
 double bestMs(int runs, const std::function<void()>& work)
 {
@@ -49,6 +53,7 @@ int main(int argc, char** argv)
         sizes = {2000, 8000};
 
     qsizetype sink = 0;
+    bool withinBudget = true;
     for (int items : sizes) {
         const QByteArray file = QByteArray("1\r\n").repeated(items);
         std::printf("%d items (%lld bytes)\n", items, static_cast<long long>(file.size()));
@@ -87,6 +92,9 @@ int main(int argc, char** argv)
         });
         report("raw: QTableWidget with the rows", rawFill, rawFill);
         report("show_news into the grid", fill, rawFill);
+        const bool within = parse + fill <= kBudgetMs;
+        std::printf("  parse and grid %.2f ms: %s the %.0f ms budget\n", parse + fill, within ? "within" : "OVER", kBudgetMs);
+        withinBudget = withinBudget && within;
     }
-    return sink > 0 ? 0 : 1;
+    return withinBudget && sink > 0 ? 0 : 1;
 }
