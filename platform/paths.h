@@ -24,10 +24,12 @@ QString receptionDb(const QString& serverRoot, int channel); // hanjyusinNN.mdb
 QString sharedExeDir(const QString& serverRoot); // comdata/exe/exe
 QString runDir(const QString& serverRoot);      // comdata/run
 QString runMarker(const QString& serverRoot, const QString& program);
+QString receptionLog(const QString& serverRoot); // comdata/logdata.dat
 
 QString programDir(const QString& localRoot);   // ridavi700
 QString losysDb(const QString& localRoot);      // ridavi700/data/system/losys.mdb
 QString programExeDir(const QString& localRoot); // ridavi700/system/exe/exe
+QString receptionImport(const QString& localRoot); // ridavi700/system/exe/exe/dravinet
 QString buttonPictureDir(const QString& localRoot); // ridavi700/system/pic/botan
 QString helpDir(const QString& localRoot);      // ridavi700/help
 QString newsFile(const QString& root);         // ridavi700/data/trn/info/intinfsyu.dat

@@ -124,7 +124,7 @@ void load_era_arrays(Db& comsys)
 
 QString reception_import_path()
 {
-    return tree::programExeDir(tree::defaultRoot()) + QStringLiteral("/dravinet");
+    return tree::receptionImport(tree::defaultRoot());
 }
 
 bool 初期セットアップ()
