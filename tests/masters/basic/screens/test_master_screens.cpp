@@ -22,7 +22,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -362,22 +364,40 @@ private slots:
         QCOMPARE(h.t.comsys().scalar(QStringLiteral(R"(SELECT count(*) FROM "bangou")")).toNumber(), 0.0);
     }
 
+    void employeeNotWrittenKeepsTheInput_data()
+    {
+        QTest::addColumn<bool>("locked"); // else the copy refuses the row
+        QTest::newRow("copy refuses the row") << false;
+        QTest::newRow("copy write-locked by another connection") << true;
+    }
     void employeeNotWrittenKeepsTheInput()
     {
+        QFETCH(bool, locked);
         Harness h;
-        h.t.syudata().execScript(QStringLiteral(
-            R"(CREATE TRIGGER "full" BEFORE INSERT ON "syain" BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
+        std::optional<Db> holder;
+        if (locked) {
+            holder.emplace(h.t.syudata());
+            holder->execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            h.t.syudata().execScript(QStringLiteral(
+                R"(CREATE TRIGGER "full" BEFORE INSERT ON "syain" BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
+        }
         auto* form = h.open<mst_syain>(QStringLiteral("mst_syain"));
         form->atai[2]->setText(QStringLiteral("山田"));
         {
             ScriptedPrompt p;
             p.expectTell(QStringLiteral("社員を登録できませんでした。"));
             click(form->botan[1]);
+            QVERIFY(p.shown().first().contains(tree::syudataDb(h.t.root())));
         }
+        holder.reset();
+        QCOMPARE(syainRows(h.t.comsys()), QStringList()); // no copy has the employee
+        QCOMPARE(syainRows(h.t.syudata()), QStringList());
         QCOMPARE(form->atai[0]->text(), QStringLiteral("1"));
         QCOMPARE(form->atai[2]->text(), QStringLiteral("山田"));
         // Once the copy takes rows again, the same employee is written.
-        h.t.syudata().execScript(QStringLiteral(R"(DROP TRIGGER "full")"));
+        if (!locked)
+            h.t.syudata().execScript(QStringLiteral(R"(DROP TRIGGER "full")"));
         click(form->botan[1]);
         QCOMPARE(syainRows(h.t.comsys()), QStringList{"1||山田|"});
         QCOMPARE(syainRows(h.t.syudata()), QStringList{"1||山田|"});
@@ -446,6 +466,23 @@ private slots:
         click(form->botan[2]);
         click(form->botan[2]);
         QCOMPARE(gridRows(form->hyou, 1), QStringList({"通常出勤", "日曜出勤"}));
+    }
+
+    // Hidden number columns may hold numbers past 64 bits (shared tables).
+    void longNumbersInHiddenColumns()
+    {
+        Harness h;
+        h.t.syudata().execScript(QStringLiteral(R"(INSERT INTO "syain" VALUES (1e30,'10','長','');
+                                                   INSERT INTO "kyutype" VALUES (-1e30,'長休',0,0))"));
+        auto* syain = h.open<mst_syain>(QStringLiteral("mst_syain"));
+        clickRow(syain->hyou, 1);
+        QCOMPARE(syain->atai[0]->text(), QString()); // no row of the nearest 64-bit number
+        screens().unload(QStringLiteral("mst_syain"));
+        Harness::settle();
+
+        auto* kyuka = h.open<mst_kyuka>(QStringLiteral("mst_kyuka"));
+        clickRow(kyuka->hyou, 1);
+        QCOMPARE(kyuka->atai[0]->text(), QString::number(std::numeric_limits<long long>::min()));
     }
 
     void holidayKindNeedsAName()
