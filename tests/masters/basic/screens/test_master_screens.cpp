@@ -11,6 +11,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/main_window_harness.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QCheckBox>
@@ -30,42 +31,12 @@ namespace {
 
 // A fresh tree, the main window, and the screens registered; syudata.mdb is
 // in the suite registry.
-struct Harness {
-    FixtureTree t;
-    std::unique_ptr<mainform> main;
-
+struct Harness : MainWindowHarness {
     Harness()
+        : MainWindowHarness(registerBasicMasterScreens, [](FixtureTree& t) {
+            t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("個別dataファイル") VALUES ('syudata.mdb'))"));
+        })
     {
-        shared() = SharedState();
-        shared().server_root = shared().local_root = t.root();
-        t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("個別dataファイル") VALUES ('syudata.mdb'))"));
-        registerBasicMasterScreens(screens());
-        screens().registerForm(QStringLiteral("info"), [] { return new QWidget; });
-        main = std::make_unique<mainform>();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
-        screens().unload(QStringLiteral("info"));
-        settle();
-    }
-    ~Harness()
-    {
-        for (const QString& name : screens().loaded())
-            screens().unload(name);
-        settle();
-    }
-
-    template <class T>
-    T* open(const QString& name)
-    {
-        auto* form = qobject_cast<T*>(screens().show(name));
-        settle();
-        return form;
-    }
-
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString setting(const QString& table, const QString& key) const
