@@ -25,6 +25,13 @@ QString defaultRoot()
     return QDir::cleanPath(base + QStringLiteral("/velmora/wq"));
 }
 
+QString rootFromSetting(const QString& stored)
+{
+    if (stored.isEmpty() || stored.trimmed() == QLatin1String(kDefaultRootSetting))
+        return defaultRoot();
+    return stored;
+}
+
 QString under(const QString& root, const QString& relative)
 {
     return QDir::cleanPath(root + u'/' + relative);

@@ -10,6 +10,15 @@ namespace tree {
 // $XDG_DATA_HOME/velmora/wq.
 QString defaultRoot();
 
+// What a root setting holds when it means the default root: it reads back as
+// the default root of each run, so a copied or moved tree keeps to its own
+// files. No folder path stored there holds an angle bracket.
+inline const char* const kDefaultRootSetting = "<default>";
+
+// The folder a stored root setting names: the default root for an empty
+// setting or the marker, else the setting as it is.
+QString rootFromSetting(const QString& stored);
+
 // Joins a root and a relative path made of '/'-separated parts.
 QString under(const QString& root, const QString& relative);
 

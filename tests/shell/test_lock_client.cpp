@@ -19,8 +19,10 @@ namespace {
 
 const QString kNoAccess = QStringLiteral("サーバーにアクセスできません。もう一度登録処理してください");
 
-// A lock server on loopback. Each message it receives gets the normal answer
-// unless the script says otherwise for that message (by its index):
+// A lock server on loopback. The client's stream is cut into its messages
+// (the address up to "##", then two-letter tokens). Each message gets the
+// normal answer unless the script says otherwise for that message (by its
+// index):
 //   "-"          no answer
 //   "st|ok"      pieces sent 50 ms apart
 //   "@400so-1"   a piece sent 400 ms late
@@ -33,7 +35,18 @@ public:
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             peer_ = server_.nextPendingConnection();
             ++connections;
-            connect(peer_, &QTcpSocket::readyRead, this, [this] { onMessage(peer_->readAll()); });
+            connect(peer_, &QTcpSocket::readyRead, this, [this] {
+                stream_ += peer_->readAll();
+                while (!stream_.isEmpty()) {
+                    const qsizetype end = stream_.indexOf("##");
+                    const bool token = stream_.size() >= 2 && QByteArrayList{"st", "so", "en", "eo"}.contains(stream_.left(2));
+                    const qsizetype size = token ? 2 : end >= 0 ? end + 2 : -1;
+                    if (size < 0)
+                        break;
+                    onMessage(stream_.left(size));
+                    stream_.remove(0, size);
+                }
+            });
             connect(peer_, &QTcpSocket::disconnected, this, [this] { peerClosed = true; });
         });
     }
@@ -90,6 +103,7 @@ private:
 
     QTcpServer server_;
     QPointer<QTcpSocket> peer_;
+    QByteArray stream_;
     QByteArrayList script_;
 };
 
@@ -129,12 +143,16 @@ private slots:
         QTest::newRow("normal") << QByteArrayList{} << QByteArrayList{addr, "st", "so", "en", "eo"};
         QTest::newRow("your starts over") << QByteArrayList{"", "", "your"}
                                           << QByteArrayList{addr, "st", "so", "st", "so", "en", "eo"};
-        QTest::newRow("unknown answer repeats the token")
-            << QByteArrayList{"", "huh?"} << QByteArrayList{addr, "st", "st", "so", "en", "eo"};
+        const QByteArrayList plain{addr, "st", "so", "en", "eo"};
+        QTest::newRow("noise before an answer is skipped, not answered") << QByteArrayList{"", "huh?|st-1"} << plain;
         QTest::newRow("tokens split across reads")
-            << QByteArrayList{"st|ok", "s|t-1", "so-|1", "e|n|-|1"} << QByteArrayList{addr, "st", "so", "en", "eo"};
-        QTest::newRow("only the first four characters count")
-            << QByteArrayList{"", "", "so-1en-1"} << QByteArrayList{addr, "st", "so", "en", "eo"};
+            << QByteArrayList{"st|ok", "s|t-1", "so-|1", "e|n|-|1"} << plain;
+        QTest::newRow("line ends sent apart from the answers")
+            << QByteArrayList{"\r\n|stok|\r\n", "\r\n|st-1", "\r\n|so-1", "\r\n|en-1", "\r\n|eo-1"} << plain;
+        QTest::newRow("two answers in one piece, the second kept for its step")
+            << QByteArrayList{"stokst-1"} << plain;
+        QTest::newRow("an answer out of step counts for nothing")
+            << QByteArrayList{"so-1|stok", "en-1|st-1", "", "eo-1|en-1"} << plain;
     }
 
     void saveExchange()
@@ -190,6 +208,38 @@ private slots:
         // Nothing is held, so a release has nothing to give back.
         release_server_lock(300ms);
         QCOMPARE(shared().server_result, 0);
+    }
+
+    // Neither a grant out of step nor a late answer after giving up makes
+    // the client talk on: only a grant of a lock it asked for goes back.
+    void nothingSentAfterGivingUp_data()
+    {
+        QTest::addColumn<QByteArrayList>("script");
+        QTest::addColumn<QByteArrayList>("sent");
+        QTest::newRow("grant as the answer to the address") << QByteArrayList{"so-1"} << QByteArrayList{"127.0.0.1##"};
+        QTest::newRow("late first answer") << QByteArrayList{"@400stok"} << QByteArrayList{"127.0.0.1##"};
+        QTest::newRow("late ready, then noise")
+            << QByteArrayList{"", "@400st-1|\r\n|stok|your"} << QByteArrayList{"127.0.0.1##", "st"};
+        QTest::newRow("start over after asking") << QByteArrayList{"", "", "@400your|st-1"}
+                                                 << QByteArrayList{"127.0.0.1##", "st", "so"};
+    }
+    void nothingSentAfterGivingUp()
+    {
+        QFETCH(QByteArrayList, script);
+        QFETCH(QByteArrayList, sent);
+        LockServer server(script);
+        pointAt(server.port());
+        {
+            ScriptedPrompt p;
+            p.expectTell(kNoAccess);
+            acquire_server_lock(200ms);
+        }
+        QCOMPARE(shared().server_result, 1);
+        QVERIFY(shared().lock_state != 3);
+        QTRY_VERIFY(server.peerClosed);
+        QTest::qWait(700); // every late piece has been sent
+        QCOMPARE(server.received, sent);
+        QCOMPARE(shared().lock_state, 0);
     }
 
     void lateGrantIsGivenBack()
