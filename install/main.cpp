@@ -4,7 +4,7 @@
 #include "install/pictures.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
-#include "platform/fonts.h"
+#include "install/drawing.h"
 #include "platform/paths.h"
 
 #include <QGuiApplication>

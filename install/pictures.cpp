@@ -2,7 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
-#include "platform/picture_button.h"
+#include "install/drawing.h"
 #include "platform/twips.h"
 
 #include <QDir>

@@ -51,6 +51,7 @@ QString losysDb(const QString& r) { return programDir(r) + QStringLiteral("/data
 QString programExeDir(const QString& r) { return programDir(r) + QStringLiteral("/system/exe/exe"); }
 QString buttonPictureDir(const QString& r) { return programDir(r) + QStringLiteral("/system/pic/botan"); }
 QString helpDir(const QString& r) { return programDir(r) + QStringLiteral("/help"); }
+QString newsFile(const QString& r) { return programDir(r) + QStringLiteral("/data/trn/info/intinfsyu.dat"); }
 
 QString findCaseInsensitive(const QString& dir, const QString& name)
 {
@@ -72,6 +73,14 @@ QString programNameFromStoredPath(const QString& stored)
     if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         name.chop(4);
     return name;
+}
+
+QString pressedPictureName(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf(u'.');
+    if (dot < 0)
+        return fileName + QStringLiteral("_b");
+    return fileName.left(dot) + QStringLiteral("_b") + fileName.mid(dot);
 }
 
 } // namespace tree

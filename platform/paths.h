@@ -30,9 +30,13 @@ QString losysDb(const QString& localRoot);      // ridavi700/data/system/losys.m
 QString programExeDir(const QString& localRoot); // ridavi700/system/exe/exe
 QString buttonPictureDir(const QString& localRoot); // ridavi700/system/pic/botan
 QString helpDir(const QString& localRoot);      // ridavi700/help
+QString newsFile(const QString& root);         // ridavi700/data/trn/info/intinfsyu.dat
 
 // The entry of dir whose name matches name ignoring case; dir/name when none.
 QString findCaseInsensitive(const QString& dir, const QString& name);
+
+// The pressed picture of a button picture: "_b" before the extension.
+QString pressedPictureName(const QString& fileName);
 
 // A program name read from a stored path: its base name without ".exe".
 QString programNameFromStoredPath(const QString& stored);

@@ -1,65 +1,50 @@
 #include "platform/prompt.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
+#include <cstdio>
 
 namespace {
 
 Prompt* g_prompt = nullptr;
+Prompt* g_default = nullptr;
 
-QMessageBox::Icon boxIcon(Prompt::Icon icon)
-{
-    switch (icon) {
-    case Prompt::Icon::Information:
-        return QMessageBox::Information;
-    case Prompt::Icon::Warning:
-        return QMessageBox::Warning;
-    case Prompt::Icon::Critical:
-        return QMessageBox::Critical;
-    case Prompt::Icon::Question:
-        return QMessageBox::Question;
-    case Prompt::Icon::None:
-        break;
+// Without a window system: the text goes to stderr, every question is declined.
+class DecliningPrompt : public Prompt {
+public:
+    void tell(const QString& text, const QString& title, Icon) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     }
-    return QMessageBox::NoIcon;
-}
-
-// Shows a box with the given buttons; true when the first one was chosen.
-bool showBox(const QString& text, const QString& title, Prompt::Icon icon, const QString& first,
-             const QString& second)
-{
-    QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
-    QPushButton* a = box.addButton(first, QMessageBox::AcceptRole);
-    if (!second.isEmpty())
-        box.addButton(second, QMessageBox::RejectRole);
-    box.setDefaultButton(a);
-    box.exec();
-    return box.clickedButton() == a;
-}
-
-std::optional<QString> inputBox(const QString& text, const QString& title, const QString& initial, bool masked)
-{
-    QInputDialog dlg(QApplication::activeWindow());
-    dlg.setWindowTitle(title);
-    dlg.setLabelText(text);
-    dlg.setTextValue(initial);
-    dlg.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    dlg.setOkButtonText(QStringLiteral("OK"));
-    dlg.setCancelButtonText(QStringLiteral("キャンセル"));
-    if (dlg.exec() != QDialog::Accepted)
+    bool ask(const QString& text, const QString& title, Icon icon) override
+    {
+        tell(text, title, icon);
+        return false;
+    }
+    bool okCancel(const QString& text, const QString& title, Icon icon) override
+    {
+        tell(text, title, icon);
+        return false;
+    }
+    std::optional<QString> input(const QString& text, const QString& title, const QString&) override
+    {
+        tell(text, title, Icon::None);
         return std::nullopt;
-    return dlg.textValue();
-}
+    }
+    std::optional<QString> inputMasked(const QString& text, const QString& title) override
+    {
+        tell(text, title, Icon::None);
+        return std::nullopt;
+    }
+    QString savePath(const SaveRequest&) override { return {}; }
+};
 
 } // namespace
 
 Prompt& prompt()
 {
-    static QtPrompt qtPrompt;
-    return g_prompt ? *g_prompt : qtPrompt;
+    static DecliningPrompt declining;
+    if (g_prompt)
+        return *g_prompt;
+    return g_default ? *g_default : declining;
 }
 
 void setPrompt(Prompt* p)
@@ -67,27 +52,7 @@ void setPrompt(Prompt* p)
     g_prompt = p;
 }
 
-void QtPrompt::tell(const QString& text, const QString& title, Icon icon)
+void setDefaultPrompt(Prompt* p)
 {
-    showBox(text, title, icon, QStringLiteral("OK"), QString());
-}
-
-bool QtPrompt::ask(const QString& text, const QString& title, Icon icon)
-{
-    return showBox(text, title, icon, QStringLiteral("はい"), QStringLiteral("いいえ"));
-}
-
-bool QtPrompt::okCancel(const QString& text, const QString& title, Icon icon)
-{
-    return showBox(text, title, icon, QStringLiteral("OK"), QStringLiteral("キャンセル"));
-}
-
-std::optional<QString> QtPrompt::input(const QString& text, const QString& title, const QString& initial)
-{
-    return inputBox(text, title, initial, false);
-}
-
-std::optional<QString> QtPrompt::inputMasked(const QString& text, const QString& title)
-{
-    return inputBox(text, title, QString(), true);
+    g_default = p;
 }

@@ -4,7 +4,17 @@
 
 #include <optional>
 
-class QWidget;
+// A save dialog's question.
+struct SaveRequest {
+    QString defaultExtension; // a leading "." is dropped
+    QString title;            // "" gives "ﾌｧｲﾙを開く"
+    QString filter;           // "CSV(*.csv)"
+    QString initialFolder;
+    // out
+    QString chosenPath;   // full path
+    QString chosenFolder; // up to and including the separator before the name
+    QString fileName;
+};
 
 // Every message box, question and input box goes through this interface so
 // that tests can answer them.
@@ -23,19 +33,15 @@ public:
                                          const QString& initial = QString()) = 0;
     // As input(), the typed characters masked.
     virtual std::optional<QString> inputMasked(const QString& text, const QString& title) = 0;
+    // Save dialog: the chosen file, "" when cancelled.
+    virtual QString savePath(const SaveRequest& request) = 0;
 };
 
-// The process's prompt: the Qt boxes unless a test installed its own.
+// The process's prompt: the one installed, else the default one (the
+// program's message boxes), else one that writes to stderr and declines.
 Prompt& prompt();
-// Installs a prompt (not owned); nullptr goes back to the Qt boxes.
+// Installs a prompt (not owned); nullptr goes back to the default.
 void setPrompt(Prompt* p);
+// The program's own boxes (not owned).
+void setDefaultPrompt(Prompt* p);
 
-// Message boxes with Japanese buttons, parented to the active window.
-class QtPrompt : public Prompt {
-public:
-    void tell(const QString& text, const QString& title, Icon icon) override;
-    bool ask(const QString& text, const QString& title, Icon icon) override;
-    bool okCancel(const QString& text, const QString& title, Icon icon) override;
-    std::optional<QString> input(const QString& text, const QString& title, const QString& initial) override;
-    std::optional<QString> inputMasked(const QString& text, const QString& title) override;
-};

@@ -1,5 +1,7 @@
 #include "platform/value.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 
@@ -130,4 +132,28 @@ QString trimBlanks(const QString& text)
     while (last > first && text[last - 1] == u' ')
         --last;
     return text.mid(first, last - first);
+}
+
+std::optional<double> genericNumber(const QString& text)
+{
+    static const QRegularExpression decimal(QStringLiteral(R"(^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)\s*$)"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    return text.trimmed().toDouble();
+}
+
+int compareGeneric(const QString& a, const QString& b)
+{
+    const std::optional<double> na = genericNumber(a);
+    const std::optional<double> nb = genericNumber(b);
+    if (na && nb) {
+        if (*na != *nb)
+            return *na < *nb ? -1 : 1;
+        return a.compare(b);
+    }
+    if (na)
+        return -1;
+    if (nb)
+        return 1;
+    return a.compare(b);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // A value of any type: empty, a number or a text. The empty value reads as
 // "" and as 0; a number's text is its shortest decimal form; a text's number
 // is its leading decimal number.
@@ -53,3 +55,11 @@ QString numberTextOf(const QString& text);
 // The text without the half-width blanks at either end; full-width blanks
 // and other white space stay.
 QString trimBlanks(const QString& text);
+
+// A cell text read as a plain decimal number ("12", " -3.5 "), nothing
+// when it is not one.
+std::optional<double> genericNumber(const QString& text);
+
+// The generic total order of texts: numbers before texts, numbers by value
+// (ties by text), texts by text. <0, 0 or >0.
+int compareGeneric(const QString& a, const QString& b);

@@ -1,8 +1,6 @@
 #include "shell/comsys_lookup.h"
 
 #include "platform/db.h"
-#include "platform/deployment.h"
-#include "platform/paths.h"
 #include "shell/shared_state.h"
 
 #include <algorithm>
@@ -47,7 +45,7 @@ void lookup_comsys_row(const Value& table, const Value& key_field, const Value& 
     if (std::all_of(fields.begin() + 1, fields.end(), [](const QString& f) { return trimBlanks(f).isEmpty(); }))
         return;
 
-    Db db(tree::comsysDb(shared().server_root), deployment().databasePassword);
+    Db db = treeFiles().comsys();
     const QString t = tableNamed(db, tableText);
     const QString quoted = quoteIdent(t);
     if (db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoted)).isEmpty())

@@ -1,8 +1,6 @@
 #include "shell/counters.h"
 
 #include "platform/db.h"
-#include "platform/deployment.h"
-#include "platform/paths.h"
 #include "shell/shared_state.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -31,7 +29,7 @@ long long next_number(const QString& name)
     for (int attempt = 1;; ++attempt) {
         try {
             // Opening reads the file too, so a busy open is retried as well.
-            Db db(tree::comsysDb(shared().server_root), deployment().databasePassword);
+            Db db = treeFiles().comsys();
             return drawNumber(db, name);
         } catch (const DbError& e) {
             if (attempt == kAttempts || !isBusy(e))

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -13,24 +12,6 @@
 namespace {
 
 const char* const kSettingsTable = "losystem";
-
-SaveDialog& injectedDialog()
-{
-    static SaveDialog dialog;
-    return dialog;
-}
-
-QString qtSaveDialog(QWidget* owner, const SaveRequest& r)
-{
-    QFileDialog d(owner, r.title, r.initialFolder, r.filter);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setFileMode(QFileDialog::AnyFile);
-    d.setDefaultSuffix(r.defaultExtension);
-    d.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without a question
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-        return {};
-    return d.selectedFiles().constFirst();
-}
 
 void repaint()
 {
@@ -119,18 +100,13 @@ bool write_report_csv(const ReportView& view, const QString& path)
     return file.commit();
 }
 
-void set_save_dialog(SaveDialog dialog)
-{
-    injectedDialog() = std::move(dialog);
-}
-
-bool show_save_dialog(QWidget* owner, SaveRequest& r)
+bool show_save_dialog(QWidget*, SaveRequest& r)
 {
     if (r.defaultExtension.startsWith(QLatin1Char('.')))
         r.defaultExtension.remove(0, 1);
     if (r.title.isEmpty())
         r.title = QStringLiteral("ﾌｧｲﾙを開く");
-    const QString chosen = injectedDialog() ? injectedDialog()(owner, r) : qtSaveDialog(owner, r);
+    const QString chosen = prompt().savePath(r);
     r.chosenPath = chosen.isEmpty() ? QString() : QDir::cleanPath(chosen);
     r.chosenFolder.clear();
     r.fileName.clear();

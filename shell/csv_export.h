@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/prompt.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class QWidget;
@@ -46,21 +47,6 @@ QByteArray to_cp932(const QString& text);
 // The file appears complete or not at all: an older file stays as it was
 // when the write fails. False on failure.
 bool write_report_csv(const ReportView& view, const QString& path);
-
-// The save dialog. Tests install their own so no dialog is shown.
-struct SaveRequest {
-    QString defaultExtension; // a leading "." is dropped
-    QString title;            // "" gives "ﾌｧｲﾙを開く"
-    QString filter;           // "CSV(*.csv)"
-    QString initialFolder;
-    // out
-    QString chosenPath;   // full path
-    QString chosenFolder; // up to and including the separator before the name
-    QString fileName;
-};
-// Shows the dialog for the request; returns the chosen path, "" on cancel.
-using SaveDialog = std::function<QString(QWidget* owner, const SaveRequest& request)>;
-void set_save_dialog(SaveDialog dialog); // empty: the Qt file dialog again
 
 // Shows the save dialog, fills the out fields; true when a file was chosen.
 bool show_save_dialog(QWidget* owner, SaveRequest& request);

@@ -1,7 +1,6 @@
 #include "shell/exit_backup.h"
 
 #include "platform/db.h"
-#include "platform/deployment.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
 #include "shell/shared_state.h"
@@ -32,12 +31,12 @@ QString fileName(const QString& path)
 // An encrypted copy through sqlcipher_export; the source is only read.
 void exportCopy(const QString& source, const QString& target)
 {
-    const QByteArray& key = deployment().databasePassword;
+    const TreeFiles files = treeFiles();
     {
-        Db empty(target, key, Db::Open::CreateIfMissing);
+        Db empty = files.file(target, Db::Open::CreateIfMissing);
     }
-    Db db(source, key);
-    db.attach(target, QStringLiteral("bk"), key);
+    Db db = files.file(source);
+    db.attach(target, QStringLiteral("bk"), files.key());
     db.execScript(QStringLiteral("SELECT sqlcipher_export('bk')"));
     db.detach(QStringLiteral("bk"));
 }
@@ -82,7 +81,7 @@ void compactInPlace(const QString& path)
     if (!QFileInfo::exists(path))
         return;
     try {
-        Db db(path, deployment().databasePassword);
+        Db db = treeFiles().file(path);
         db.execScript(QStringLiteral("VACUUM"));
     } catch (const DbError&) {
         prompt().tell(QStringLiteral("%1 は使用中のため最適化しませんでした。").arg(fileName(path)), kTitle);

@@ -4,21 +4,6 @@
 #include "platform/value.h"
 #include "shell/shared_state.h"
 
-#include <QDesktopServices>
-#include <QWidget>
-
-namespace {
-
-const QString kIndex = QStringLiteral("index.html");
-
-void openPage(const QString& page)
-{
-    // The browser reports a missing page itself.
-    QDesktopServices::openUrl(help_page_url(page));
-}
-
-} // namespace
-
 std::optional<QString> form_help_page(const QString& formName, const QString& chouno)
 {
     struct Entry {
@@ -43,7 +28,7 @@ std::optional<QString> form_help_page(const QString& formName, const QString& ch
     for (const Entry& e : forms)
         if (formName == QLatin1String(e.form))
             return QString::fromLatin1(e.page);
-    return kIndex;
+    return help_index_page();
 }
 
 QUrl help_page_url(const QString& page)
@@ -51,18 +36,7 @@ QUrl help_page_url(const QString& page)
     return QUrl::fromLocalFile(tree::helpDir(shared().local_root) + u'/' + page);
 }
 
-void open_help_index()
+QString help_index_page()
 {
-    openPage(kIndex);
-}
-
-void open_form_help(const QWidget& form)
-{
-    QString chouno;
-    if (const QObject* box = form.findChild<QObject*>(QStringLiteral("chouno")))
-        chouno = box->property("text").toString();
-    const QString name = form.objectName().isEmpty() ? QString::fromLatin1(form.metaObject()->className())
-                                                     : form.objectName();
-    if (const std::optional<QString> page = form_help_page(name, chouno))
-        openPage(*page);
+    return QStringLiteral("index.html");
 }

@@ -2,7 +2,6 @@
 
 #include "install/schema.h"
 #include "platform/db.h"
-#include "platform/deployment.h"
 #include "platform/paths.h"
 #include "shell/shared_state.h"
 
@@ -20,7 +19,7 @@ QStringList create_reception_files()
         if (!QFileInfo(data).isDir() || !QDir(data).mkdir(QFileInfo(dir).fileName()))
             throw DbError(dir, QStringLiteral("the reception folder cannot be made"));
     }
-    const QByteArray& key = deployment().databasePassword;
+    const QByteArray key = treeFiles().key();
     QStringList created;
     for (int channel = 1; channel <= kReceptionChannels; ++channel) {
         const QString path = tree::receptionDb(root, channel);

@@ -1,7 +1,6 @@
 #include "shell/settings_store.h"
 
 #include "platform/db.h"
-#include "platform/deployment.h"
 #include "platform/paths.h"
 #include "shell/shared_state.h"
 
@@ -38,7 +37,7 @@ bool closes(int mode) { return mode != 1 && mode != 2; }
 
 void openSettings(const QString& table)
 {
-    Db db(settingsDbPath(table), deployment().databasePassword);
+    Db db = treeFiles().file(settingsDbPath(table));
     if (!db.hasTable(table))
         throw DbError(db.path(), QStringLiteral("no table ") + table);
     conn().db.emplace(std::move(db));

@@ -1,10 +1,8 @@
 #include "shell/startup.h"
 
 #include "platform/db.h"
-#include "platform/deployment.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
-#include "shell/info_window.h"
 #include "shell/reception_files.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
@@ -133,7 +131,7 @@ bool 初期セットアップ()
 {
     const SharedState& s = shared();
     const QString importPath = reception_import_path();
-    Db db(tree::allsystemDb(s.server_root), deployment().databasePassword);
+    Db db = treeFiles().allsystem();
     Tx tx(db);
     struct Row {
         Value rowid;
@@ -223,7 +221,7 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
         settingsRead();
 
     // The information window fetches the news anew.
-    QFile::remove(info::newsFilePath());
+    QFile::remove(tree::newsFile(tree::defaultRoot()));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "masters/basic/syain_order.h"
 
-#include "platform/flex_grid.h"
+#include "platform/value.h"
 #include "shell/settings_store.h"
 
 #include <algorithm>
@@ -41,14 +41,14 @@ std::vector<Row> listed(Db& db, Order order)
     }
     // Ties go to the other key and then the name, so the input order never counts.
     const auto byNumber = [](const Row& a, const Row& b) {
-        if (const int c = FlexGrid::compareGeneric(a.number, b.number))
+        if (const int c = compareGeneric(a.number, b.number))
             return c < 0;
         return std::tie(a.systemNumber, a.name) < std::tie(b.systemNumber, b.name);
     };
     const auto bySystemNumber = [](const Row& a, const Row& b) {
         if (a.systemNumber != b.systemNumber)
             return a.systemNumber < b.systemNumber;
-        if (const int c = FlexGrid::compareGeneric(a.number, b.number))
+        if (const int c = compareGeneric(a.number, b.number))
             return c < 0;
         return a.name < b.name;
     };

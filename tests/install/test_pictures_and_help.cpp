@@ -1,7 +1,6 @@
 #include "install/help_pages.h"
 #include "install/pictures.h"
 #include "platform/paths.h"
-#include "platform/picture_button.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QDir>
@@ -85,7 +84,7 @@ private slots:
         QVERIFY(install::drawButtonPictures(root).isEmpty());
 
         for (const QString& name : kButtonPictures) {
-            const QString pressed = tree::findCaseInsensitive(pics, PictureButton::pressedFileName(name));
+            const QString pressed = tree::findCaseInsensitive(pics, tree::pressedPictureName(name));
             QVERIFY2(QFile::exists(pressed), qPrintable(name));
             if (name == QStringLiteral("zen_end.BMP"))
                 continue;
@@ -105,7 +104,7 @@ private slots:
             QVERIFY2(colours.size() > 4, qPrintable(name));
         }
         for (const QString& name : kHeadings)
-            QVERIFY(!QFile::exists(tree::findCaseInsensitive(pics, PictureButton::pressedFileName(name))));
+            QVERIFY(!QFile::exists(tree::findCaseInsensitive(pics, tree::pressedPictureName(name))));
     }
 
     void helpPagesReplaceOldOnesAndLinkTogether()

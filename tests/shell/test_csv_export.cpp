@@ -63,13 +63,13 @@ struct DialogScript {
     int calls = 0;
     DialogScript()
     {
-        set_save_dialog([this](QWidget*, const SaveRequest& r) {
+        ScriptedPrompt::saveDialog() = [this](const SaveRequest& r) {
             seen = r;
             ++calls;
             return answer;
-        });
+        };
     }
-    ~DialogScript() { set_save_dialog({}); }
+    ~DialogScript() { ScriptedPrompt::saveDialog() = {}; }
 };
 
 } // namespace

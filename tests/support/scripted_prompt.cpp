@@ -84,3 +84,18 @@ std::optional<QString> ScriptedPrompt::inputMasked(const QString& text, const QS
     const Step s = take(Kind::InputMasked, text, title);
     return s.cancel ? std::nullopt : std::optional<QString>(s.typed);
 }
+
+std::function<QString(const SaveRequest&)>& ScriptedPrompt::saveDialog()
+{
+    static std::function<QString(const SaveRequest&)> dialog;
+    return dialog;
+}
+
+QString ScriptedPrompt::savePath(const SaveRequest& request)
+{
+    if (!saveDialog()) {
+        QTest::qFail("unexpected save dialog", __FILE__, __LINE__);
+        return {};
+    }
+    return saveDialog()(request);
+}

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 // Answers prompts from a script, in order; an unexpected box fails the test.
 class ScriptedPrompt : public Prompt {
@@ -38,6 +39,11 @@ public:
     bool okCancel(const QString& text, const QString& title, Icon icon) override;
     std::optional<QString> input(const QString& text, const QString& title, const QString& initial) override;
     std::optional<QString> inputMasked(const QString& text, const QString& title) override;
+    // Answered by saveDialog(); a save dialog without one fails the test.
+    QString savePath(const SaveRequest& request) override;
+
+    // The stand-in of the save dialog, kept across prompts.
+    static std::function<QString(const SaveRequest&)>& saveDialog();
 
 private:
     Step take(Kind kind, const QString& text, const QString& title);

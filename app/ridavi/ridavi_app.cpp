@@ -1,0 +1,61 @@
+#include "app/ridavi/ridavi_app.h"
+
+#include "masters/basic/screens/screens.h"
+#include "masters/worktime/screens/screens.h"
+#include "platform/db.h"
+#include "platform/deployment.h"
+#include "install/drawing.h"
+#include "platform/widgets/qt_prompt.h"
+#include "platform/widgets/screen_registry.h"
+#include "shell/exit_backup.h"
+#include "shell/screens/info_window.h"
+#include "shell/screens/mainform.h"
+#include "shell/screens/stg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+// Every screen, by form name; the main window and the start-up reach them only
+// through the registry. Child screens of the main window still to come:
+//   "ent_ridavi", "syu_00", "syu_01", "mst_kinsyu", "mst_kinjikan", "mst_kintype".
+void registerScreens(ScreenRegistry& r)
+{
+    r.registerForm(QStringLiteral("info"), [] { return new info; });
+    registerBasicMasterScreens(r);
+    registerWorktimeScreens(r); // fir_start, a window of its own
+    mainform::setExitBackup(バックアップ処理);
+}
+
+} // namespace
+
+int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ridavi"));
+    installFontSubstitutes();
+    try {
+        deployment();
+    } catch (const DeploymentError& e) {
+        std::fprintf(stderr, "ridavi: %s\n", qPrintable(e.message()));
+        QMessageBox::critical(nullptr, QStringLiteral("ridavi"), e.message());
+        return 1;
+    }
+    if (!cipherAvailable()) {
+        std::fprintf(stderr, "ridavi: the SQLCipher library does not answer PRAGMA cipher_version\n");
+        QMessageBox::critical(nullptr, QStringLiteral("ridavi"),
+                              QStringLiteral("暗号化データベースのライブラリーが使えません。"));
+        return 1;
+    }
+    installQtPrompt();
+    if (beforeStart)
+        beforeStart();
+    registerScreens(screens());
+    stg start;
+    QObject::connect(&start, &stg::failed, &app, [](int code) { QCoreApplication::exit(code); });
+    start.show();
+    return app.exec();
+}
