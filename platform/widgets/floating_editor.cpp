@@ -25,8 +25,8 @@ FloatingEditor::FloatingEditor(FlexGrid* grid, Columns columns, StoreRow store)
     connect(grid, &FlexGrid::clicked, this, [this] {
         if (!columns_.editable.contains(grid_->col()))
             return;
-        place();
-        editor_->setFocus(Qt::MouseFocusReason);
+        if (place())
+            editor_->setFocus(Qt::MouseFocusReason);
     });
     connect(grid, &FlexGrid::scrolled, this, &FloatingEditor::follow);
 }
@@ -56,6 +56,12 @@ void FloatingEditor::beginTurn()
         return;
     editRow_ = grid_->row();
     editCol_ = grid_->col();
+    if (hooks_.commit) {
+        if (!open_)
+            fill();
+        editor_->selectAll();
+        return;
+    }
     editor_->setText(grid_->textMatrix(editRow_, editCol_));
     editor_->deselect();
 }
@@ -63,25 +69,59 @@ void FloatingEditor::beginTurn()
 void FloatingEditor::endTurn()
 {
     turn_ = false;
+    if (hooks_.commit) {
+        commit();
+        editor_->hide();
+        return;
+    }
     editor_->hide();
     editor_->clear();
     // The row the editor was over, wherever the grid's current cell went.
     storeRow(editRow_);
 }
 
-void FloatingEditor::place()
+void FloatingEditor::setHooks(Hooks hooks)
+{
+    hooks_ = std::move(hooks);
+}
+
+void FloatingEditor::fill()
+{
+    editor_->setText(hooks_.shown ? hooks_.shown(editRow_, editCol_) : grid_->textMatrix(editRow_, editCol_));
+    open_ = true;
+}
+
+void FloatingEditor::commit()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    const QString text = editor_->text();
+    editor_->clear();
+    hooks_.commit(editRow_, editCol_, text);
+}
+
+bool FloatingEditor::place()
 {
     const int r = grid_->row();
     const int c = grid_->col();
     if (!columns_.editable.contains(c))
-        return;
+        return false;
+    if (hooks_.beforePlace && !hooks_.beforePlace(r, c))
+        return false;
     editRow_ = r;
     editCol_ = c;
     grid_->ensureVisible(r, c);
     const QRect cell = grid_->cellRect(r, c);
-    editor_->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(), editor_->height());
+    const int height = hooks_.commit ? cell.height() : editor_->height();
+    editor_->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(), height);
     editor_->show();
     editor_->raise();
+    if (hooks_.commit) {
+        fill();
+        editor_->selectAll();
+    }
+    return true;
 }
 
 // When the grid scrolls the editor stays over its cell while the cell is in
@@ -92,15 +132,18 @@ void FloatingEditor::follow()
         return;
     const int v = grid_->visibleRows();
     const int top = grid_->topRow();
-    if (top <= editRow_ && editRow_ < top + v - 1)
-        editor_->move(editor_->x(), grid_->y() + grid_->cellRect(editRow_, editCol_).y());
+    const QRect cell = grid_->cellRect(editRow_, editCol_);
+    const bool colShown =
+        editCol_ < grid_->fixedCols() || (grid_->leftCol() <= editCol_ && cell.x() < grid_->width());
+    if (top <= editRow_ && editRow_ < top + v - 1 && colShown)
+        editor_->move(grid_->x() + cell.x(), grid_->y() + cell.y());
     else
         editor_->move(editor_->x(), twips::toPixels(-1000));
 }
 
 void FloatingEditor::edited(const QString& text)
 {
-    if (editor_->isHidden() || editRow_ >= grid_->rows())
+    if (hooks_.commit || editor_->isHidden() || editRow_ >= grid_->rows())
         return;
     const QString trimmed = trimBlanks(text);
     const QString old = grid_->textMatrix(editRow_, editCol_);
@@ -146,6 +189,8 @@ bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
             endTurn();
         break;
     case QEvent::KeyPress: {
+        if (hooks_.commit) // the screen moves the editor itself
+            break;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
             if (editRow_ < grid_->rows() - 1)

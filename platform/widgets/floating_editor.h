@@ -41,10 +41,27 @@ public:
     // typing edits that row until a cell is clicked.
     void activate();
     // Lays the editor over the grid's current cell, scrolling it into view;
-    // nothing happens outside the editable columns.
-    void place();
+    // nothing happens (false) outside the editable columns or when the
+    // hooks refuse the cell.
+    bool place();
     // Stores row when it is flagged and clears the flag once it is stored.
     bool storeRow(int row);
+
+    // A grid whose cells take the typed text only when the editor leaves
+    // them: shown gives the editor's text for a cell, commit takes it back
+    // (in place of writing as typed and storing rows), beforePlace may refuse
+    // a placement. The screen handles the editor's keys itself.
+    struct Hooks {
+        std::function<QString(int row, int col)> shown;
+        std::function<void(int row, int col, const QString& text)> commit;
+        std::function<bool(int row, int col)> beforePlace;
+    };
+    void setHooks(Hooks hooks);
+    void setEditable(QList<int> columns) { columns_.editable = std::move(columns); }
+    // Hands the text of the open cell to commit now and empties the editor,
+    // which keeps the focus; nothing when no cell is open.
+    void commit();
+    bool isOpen() const { return open_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +72,7 @@ private:
     void edited(const QString& text);
     void follow();
     void moveTo(int row);
+    void fill();
 
     FlexGrid* grid_;
     QLineEdit* editor_;
@@ -63,4 +81,6 @@ private:
     int editRow_ = 0;
     int editCol_ = 0;
     bool turn_ = false; // the editor has the focus as far as the screen knows
+    Hooks hooks_;
+    bool open_ = false; // with hooks: the editor holds a cell's text
 };
