@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Opens the database files of one installation tree with the tree's key.
 // Each open costs one key derivation: keep the Db for a run of reads.
@@ -25,6 +26,14 @@ public:
     Db reception(int channel, Db::Open how = Db::Open::Existing) const; // hanjyusinNN.mdb
     // Any other file of the tree (a registered data file, a backup copy).
     Db file(const QString& path, Db::Open how = Db::Open::Existing) const;
+
+    // Starts opening existing files in the background, each in a thread of
+    // its own, so that their key derivations overlap. The next open of such
+    // a file takes the connection made ahead (waiting for it); one that
+    // failed is opened again in the caller, which then sees the error.
+    void openAhead(const QStringList& paths) const;
+    // Closes what was opened ahead and not taken.
+    static void dropOpenedAhead();
 
 private:
     QString serverRoot_;

@@ -238,8 +238,19 @@ void db追加_テーブル()
         write_setting(QStringLiteral("syu_kihon"), key, s.data_version, 3);
 }
 
+void open_startup_files_ahead()
+{
+    const TreeFiles files = TreeFiles::atDefaultRoot();
+    const QString root = files.serverRoot();
+    files.openAhead({tree::losysDb(root), tree::comsysDb(root), tree::allsystemDb(root), tree::syudataDb(root)});
+}
+
 StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settingsRead)
 {
+    open_startup_files_ahead();
+    struct DropLeftovers {
+        ~DropLeftovers() { TreeFiles::dropOpenedAhead(); }
+    } dropLeftovers;
     if (!起動時データー設定取得(settingsRead))
         return StartupNext::Stop;
     if (初期セットアップ())

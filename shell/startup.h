@@ -23,6 +23,11 @@ enum class StartupNext {
 // Each database file is opened once. Throws DbError naming the file.
 StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settingsRead = {});
 
+// Starts opening, in the background, the files start-up reads when the
+// roots are the default root (losys.mdb, comsys.mdb, allsystem.mdb,
+// syudata.mdb), so that their key derivations overlap.
+void open_startup_files_ahead();
+
 // The settings of the start-up: constants, the losystem and kihon sequences
 // (the era arrays share the kihon connection), the share connection, the old
 // news file. False when the user gave up connecting the server root.
