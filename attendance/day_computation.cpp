@@ -9,22 +9,6 @@ namespace attendance {
 
 namespace {
 
-QString zeroEmpty(const QString& text)
-{
-    return text == QLatin1String("0:00") ? QString() : text;
-}
-
-long long numberOf(const QString& text)
-{
-    return static_cast<long long>(leadingNumber(text));
-}
-
-// The time value of a cell, 0 when it is empty.
-Value timeValue(const QString& text)
-{
-    return text.isEmpty() ? Value(0) : time_text_to_hhmm(Value(text));
-}
-
 // A clock time: hours (every character before the last two) 0-23,
 // minutes 0-59; an empty cell passes.
 bool isClockTime(const QString& text)
@@ -78,24 +62,12 @@ int bandBreak(const Band& b, int worked)
 int firstColumnOfKind(const TextGrid& g, long long kind)
 {
     for (int c = col::FirstWorkKind; c < g.cols(); ++c)
-        if (numberOf(g.text(row::Codes, c)) == kind)
+        if (cell_number(g.text(row::Codes, c)) == kind)
             return c;
     return -1;
 }
 
 } // namespace
-
-int cell_minutes(const QString& text)
-{
-    if (text.isEmpty())
-        return 0;
-    return static_cast<int>(hhmm_to_minutes(time_text_to_hhmm(Value(text))).toNumber());
-}
-
-QString minutes_text(int minutes)
-{
-    return hhmm_to_time_text(minutes_to_hhmm(Value(minutes))).toText();
-}
 
 void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& rules)
 {
@@ -115,8 +87,8 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
     if (day < 1 || day > 31)
         return;
     const int w = weekdayOf(g.text(row, col::Weekday));
-    const Value arrival = timeValue(g.text(row, col::Arrival));
-    const Value departure = timeValue(g.text(row, col::Departure));
+    const Value arrival = cell_time_value(g.text(row, col::Arrival));
+    const Value departure = cell_time_value(g.text(row, col::Departure));
     const int a = static_cast<int>(hhmm_to_minutes(arrival).toNumber());
     const int e = static_cast<int>(end_minutes(arrival, departure).toNumber());
 
@@ -131,7 +103,7 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
     for (const auto& [kind, minutes] : perKind) {
         const int c = firstColumnOfKind(g, kind);
         if (c >= 0)
-            g.set(row, c, zeroEmpty(minutes_text(minutes)));
+            g.set(row, c, zero_empty(minutes_text(minutes)));
     }
 
     // The break.
@@ -140,7 +112,7 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
         breakMinutes = cell_minutes(g.text(row, col::Break));
     } else {
         for (int c = col::FirstWorkKind; c < g.cols(); ++c) {
-            const long long code = numberOf(g.text(row::Codes, c));
+            const long long code = cell_number(g.text(row::Codes, c));
             const int worked = cell_minutes(g.text(row, c));
             if (code == 0 || worked == 0)
                 continue;
@@ -151,13 +123,13 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
                 breakMinutes += k;
                 if (rules.netOfBreaks)
                     g.set(row, c, minutes_text(std::max(0, cell_minutes(g.text(row, c)) - k)));
-                g.set(row, col::Break, zeroEmpty(minutes_text(breakMinutes)));
+                g.set(row, col::Break, zero_empty(minutes_text(breakMinutes)));
             }
         }
     }
 
     // The work time, never below 0.
-    g.set(row, col::Work, zeroEmpty(minutes_text(std::max(0, e - a - breakMinutes))));
+    g.set(row, col::Work, zero_empty(minutes_text(std::max(0, e - a - breakMinutes))));
 
     // The holiday kind of the day.
     if (!g.text(row, col::Work).isEmpty()) {
@@ -199,20 +171,20 @@ void month_pass(Sheet& sheet, const DefaultKinds& defaults)
         if (c == col::Remark || c == col::Kind)
             continue;
         long long total = 0;
-        const long long code = numberOf(g.text(row::Codes, c));
+        const long long code = cell_number(g.text(row::Codes, c));
         int countCol = -1;
         if (code != 0)
             for (int k = 2; k < day.cols() && countCol < 0; ++k)
-                if (numberOf(day.text(daycount::Code, k)) == code)
+                if (cell_number(day.text(daycount::Code, k)) == code)
                     countCol = k;
         for (int d = row::FirstDay; d <= row::LastDay; ++d) {
             total += cell_minutes(g.text(d, c));
             if (c == col::Break) {
                 const bool worked = !g.text(d, col::Work).isEmpty();
                 if (worked)
-                    day.set(daycount::Count, 0, QString::number(numberOf(day.text(daycount::Count, 0)) + 1));
-                day.set(daycount::Count, 1, QString::number(n - numberOf(day.text(daycount::Count, 0))));
-                if (!worked && numberOf(s.text(d, sys::Code)) == 0 && numberOf(g.text(d, col::Day)) != 0) {
+                    day.set(daycount::Count, 0, QString::number(cell_number(day.text(daycount::Count, 0)) + 1));
+                day.set(daycount::Count, 1, QString::number(n - cell_number(day.text(daycount::Count, 0))));
+                if (!worked && cell_number(s.text(d, sys::Code)) == 0 && cell_number(g.text(d, col::Day)) != 0) {
                     s.set(d, sys::Code, defaults.leaveCode);
                     s.set(d, sys::Name, defaults.leaveName);
                     s.set(d, sys::Flag, QStringLiteral("1"));
@@ -222,9 +194,9 @@ void month_pass(Sheet& sheet, const DefaultKinds& defaults)
                 休暇出勤日計算処理(sheet, d);
             }
             if (countCol >= 0 && !g.text(d, c).isEmpty())
-                day.set(daycount::Count, countCol, QString::number(numberOf(day.text(daycount::Count, countCol)) + 1));
+                day.set(daycount::Count, countCol, QString::number(cell_number(day.text(daycount::Count, countCol)) + 1));
         }
-        g.set(row::Totals, c, zeroEmpty(minutes_text(static_cast<int>(total))));
+        g.set(row::Totals, c, zero_empty(minutes_text(static_cast<int>(total))));
     }
 }
 
@@ -248,7 +220,7 @@ void 休暇出勤日計算処理(Sheet& sheet, int day)
         for (int c = 0; c < counts.cols(); ++c) {
             if (counts.text(daycount::Code, c) != code)
                 continue;
-            counts.set(daycount::Count, c, QString::number(numberOf(counts.text(daycount::Count, c)) + 1));
+            counts.set(daycount::Count, c, QString::number(cell_number(counts.text(daycount::Count, c)) + 1));
             if (day != 0)
                 break;
         }

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "attendance/cell_text.h"
 #include "attendance/grid_model.h"
 #include "attendance/work_type.h"
 
 #include <QString>
 
 namespace attendance {
-
-// Minutes of a time cell ("8:30" -> 510, "" -> 0).
-int cell_minutes(const QString& text);
-// Time text of minutes: 510 -> "8:30", 0 -> "0:00".
-QString minutes_text(int minutes);
 
 // What a day's computation needs besides the sheet.
 struct DayRules {

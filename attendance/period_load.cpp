@@ -1,6 +1,9 @@
 #include "attendance/period_load.h"
 
+#include "attendance/cell_text.h"
 #include "shell/time_routines.h"
+
+#include <functional>
 
 namespace attendance {
 
@@ -11,28 +14,36 @@ QString timeText(const Value& stored)
     return hhmm_to_time_text(stored).toText();
 }
 
-// An empty cell for a shown zero.
-QString zeroEmpty(const QString& text)
-{
-    return text == QLatin1String("0:00") ? QString() : text;
-}
-
 int dateOf(const Value& stored)
 {
     return static_cast<int>(stored.toInteger());
 }
 
+// Runs the query and hands each row to `row`.
+void eachRow(Db& db, const QString& sql, const std::vector<Value>& params, const std::function<void(const Stmt&)>& row)
+{
+    Stmt st(db, sql);
+    st.bindAll(params);
+    while (st.next())
+        row(st);
+}
+
+// Employee, first and last date and the totals date.
+std::vector<Value> rangeParams(long long employee, const Period& p)
+{
+    return {Value(employee), Value(p.firstDate()), Value(p.lastDate()), Value(p.totalsDate())};
+}
+
 void loadDays(Sheet& sheet, Db& db, long long employee, const Period& period)
 {
     TextGrid& g = sheet.hyou;
-    Stmt st(db, QStringLiteral(R"(SELECT "出社日", "出社時間", "退社時間", "休憩時間", "勤務時間", "備考" FROM "syumei"
+    eachRow(db, QStringLiteral(R"(SELECT "出社日", "出社時間", "退社時間", "休憩時間", "勤務時間", "備考" FROM "syumei"
         WHERE "社員システム番号" = ? AND (("出社日" >= ? AND "出社日" <= ?) OR "出社日" = ?)
-        ORDER BY "出社日", rowid)"));
-    st.bindAll({Value(employee), Value(period.firstDate()), Value(period.lastDate()), Value(period.totalsDate())});
-    while (st.next()) {
+        ORDER BY "出社日", rowid)"),
+            rangeParams(employee, period), [&](const Stmt& st) {
         const int r = period.rowOfDate(dateOf(st.value(0)));
         if (r == 0)
-            continue;
+            return;
         const Value arrival = st.value(1);
         const Value departure = st.value(2);
         if (!arrival.toText().isEmpty())
@@ -47,42 +58,41 @@ void loadDays(Sheet& sheet, Db& db, long long employee, const Period& period)
             g.set(r, col::Arrival, QString());
             g.set(r, col::Departure, QString());
         }
-        g.set(r, col::Break, zeroEmpty(timeText(st.value(3))));
-        g.set(r, col::Work, zeroEmpty(timeText(st.value(4))));
+        g.set(r, col::Break, zero_empty(timeText(st.value(3))));
+        g.set(r, col::Work, zero_empty(timeText(st.value(4))));
         if (r == row::Totals) {
             g.set(r, col::Arrival, QString());
             g.set(r, col::Departure, QString());
         }
         g.set(r, col::Remark, trimBlanks(st.value(5).toText()));
-    }
+    });
 }
 
 void loadKindTimes(Sheet& sheet, Db& db, long long employee, const Period& period)
 {
     TextGrid& g = sheet.hyou;
-    Stmt st(db, QStringLiteral(R"(SELECT "年月日", "勤務種類", "時間" FROM "kinjisyu"
+    eachRow(db, QStringLiteral(R"(SELECT "年月日", "勤務種類", "時間" FROM "kinjisyu"
         WHERE "社員システム番号" = ? AND (("年月日" >= ? AND "年月日" <= ?) OR "年月日" = ?)
-        ORDER BY "年月日", rowid)"));
-    st.bindAll({Value(employee), Value(period.firstDate()), Value(period.lastDate()), Value(period.totalsDate())});
-    while (st.next()) {
+        ORDER BY "年月日", rowid)"),
+            rangeParams(employee, period), [&](const Stmt& st) {
         const int r = period.rowOfDate(dateOf(st.value(0)));
         if (r == 0)
-            continue;
-        const double kind = st.value(1).toNumber();
-        const QString shown = zeroEmpty(timeText(st.value(2)));
+            return;
+        const long long kind = st.value(1).toInteger();
+        const QString shown = zero_empty(timeText(st.value(2)));
+        // Every column of the kind.
         for (int c = col::FirstWorkKind; c < g.cols(); ++c)
-            if (leadingNumber(g.text(row::Codes, c)) == kind)
+            if (cell_number(g.text(row::Codes, c)) == kind)
                 g.set(r, c, shown);
-    }
+    });
 }
 
 void loadCounts(Sheet& sheet, Db& db, long long employee, const Period& period)
 {
     TextGrid& day = sheet.hyou_day;
-    Stmt st(db, QStringLiteral(R"(SELECT "システム番号", "休暇残業", "日数１" FROM "kinnisu"
-        WHERE "年月" = ? AND "社員システム番号" = ? ORDER BY "年月", rowid)"));
-    st.bindAll({Value(period.yearMonth()), Value(employee)});
-    while (st.next()) {
+    eachRow(db, QStringLiteral(R"(SELECT "システム番号", "休暇残業", "日数１" FROM "kinnisu"
+        WHERE "年月" = ? AND "社員システム番号" = ? ORDER BY "年月", rowid)"),
+            {Value(period.yearMonth()), Value(employee)}, [&](const Stmt& st) {
         QString code = QString::number(st.value(0).toInteger());
         const long long kind = st.value(1).toInteger();
         const long long count = st.value(2).toInteger();
@@ -91,29 +101,28 @@ void loadCounts(Sheet& sheet, Db& db, long long employee, const Period& period)
         else if (kind == 2)
             code.prepend(u's');
         if (count == 0)
-            continue;
+            return;
         for (int c = 0; c < day.cols(); ++c)
             if (trimBlanks(day.text(daycount::Code, c)) == code)
                 day.set(daycount::Count, c, QString::number(count));
-    }
+    });
 }
 
 void loadHolidays(Sheet& sheet, Db& db, long long employee, const Period& period)
 {
-    Stmt st(db, QStringLiteral(R"(SELECT "年月日", "システム番号", "休暇名", "休出" FROM "kyumei"
+    eachRow(db, QStringLiteral(R"(SELECT "年月日", "システム番号", "休暇名", "休出" FROM "kyumei"
         WHERE "社員システム番号" = ? AND "年月日" >= ? AND "年月日" <= ?
-        ORDER BY "年月日", rowid)"));
-    st.bindAll({Value(employee), Value(period.firstDate()), Value(period.lastDate())});
-    while (st.next()) {
+        ORDER BY "年月日", rowid)"),
+            {Value(employee), Value(period.firstDate()), Value(period.lastDate())}, [&](const Stmt& st) {
         const int r = period.rowOfDate(dateOf(st.value(0)));
         if (r == 0 || r == row::Totals)
-            continue;
+            return;
         const QString name = trimBlanks(st.value(2).toText());
         sheet.hyou_system.set(r, sys::Code, QString::number(st.value(1).toInteger()));
         sheet.hyou_system.set(r, sys::Name, name);
         sheet.hyou_system.set(r, sys::DayOff, trimBlanks(st.value(3).toText()));
         sheet.hyou.set(r, col::Kind, name);
-    }
+    });
 }
 
 } // namespace

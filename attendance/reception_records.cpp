@@ -1,5 +1,6 @@
 #include "attendance/reception_records.h"
 
+#include "attendance/cell_text.h"
 #include "shell/time_routines.h"
 
 #include <QHash>
@@ -15,25 +16,14 @@ QString num(long long n)
     return QString::number(n);
 }
 
-long long numberOf(const QString& text)
-{
-    return static_cast<long long>(leadingNumber(text));
-}
-
-// The time value of a cell, 0 when it is empty.
-Value timeValue(const QString& text)
-{
-    return text.isEmpty() ? Value(0) : time_text_to_hhmm(Value(text));
-}
-
 QString timeField(const QString& cell)
 {
-    return num(timeValue(cell).toInteger());
+    return num(cell_time_value(cell).toInteger());
 }
 
 bool flagged(const Sheet& sheet, int row)
 {
-    return numberOf(trimBlanks(sheet.hyou_system.text(row, sys::Flag))) != 0;
+    return cell_number(trimBlanks(sheet.hyou_system.text(row, sys::Flag))) != 0;
 }
 
 } // namespace
@@ -61,8 +51,8 @@ QueueRecord attendance_record(const Sheet& sheet, const DayEntry& entry, const E
     const bool totals = r == row::Totals;
     QString arrival = QStringLiteral("0"), departure = QStringLiteral("0");
     if (!totals) {
-        const Value a = timeValue(g.text(r, col::Arrival));
-        const Value d = timeValue(g.text(r, col::Departure));
+        const Value a = cell_time_value(g.text(r, col::Arrival));
+        const Value d = cell_time_value(g.text(r, col::Departure));
         arrival = num(a.toInteger());
         departure = num(minutes_to_hhmm(end_minutes(a, d)).toInteger());
     }
@@ -77,7 +67,7 @@ std::vector<QueueRecord> worktime_records(const Sheet& sheet, const DayEntry& en
     const TextGrid& g = sheet.hyou;
     std::vector<QueueRecord> records;
     for (int c = col::FirstWorkKind; c < g.cols(); ++c)
-        records.push_back({{QStringLiteral("52"), num(entry.date), num(employee), num(numberOf(g.text(row::Codes, c))),
+        records.push_back({{QStringLiteral("52"), num(entry.date), num(employee), num(cell_number(g.text(row::Codes, c))),
                             timeField(g.text(entry.row, c)), num(c)}});
     return records;
 }
@@ -91,16 +81,16 @@ std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, lon
         if (code.isEmpty())
             continue;
         QString kind = QStringLiteral("0");
-        long long number = numberOf(code);
+        long long number = cell_number(code);
         if (code.startsWith(u'k') || code.startsWith(u's')) {
             kind = code.startsWith(u'k') ? QStringLiteral("1") : QStringLiteral("2");
-            number = numberOf(code.mid(1));
+            number = cell_number(code.mid(1));
         }
         // A typed count may carry thousands separators.
         QString count = day.text(daycount::Count, c);
         count.remove(u',');
         records.push_back({{QStringLiteral("53"), num(yearMonth), num(employee), num(number), kind,
-                            num(numberOf(count)), QStringLiteral("0"), QStringLiteral("0")}});
+                            num(cell_number(count)), QStringLiteral("0"), QStringLiteral("0")}});
     }
     return records;
 }
@@ -108,7 +98,7 @@ std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, lon
 QueueRecord holiday_record(const Sheet& sheet, const DayEntry& entry, long long employee)
 {
     const TextGrid& s = sheet.hyou_system;
-    return {{QStringLiteral("54"), num(entry.date), num(employee), num(numberOf(s.text(entry.row, sys::Code))),
+    return {{QStringLiteral("54"), num(entry.date), num(employee), num(cell_number(s.text(entry.row, sys::Code))),
              trimBlanks(s.text(entry.row, sys::Name)), trimBlanks(s.text(entry.row, sys::DayOff))}};
 }
 

@@ -73,8 +73,9 @@ std::vector<HolidayKind> read_holiday_kinds(Db& syudata);
 // The order of the count columns: 休出 desc, 通常 desc, システム番号 asc.
 std::vector<HolidayKind> count_column_order(std::vector<HolidayKind> kinds);
 
-// default_kinds: the standard leave kind (通常 1, 休出 0) and the standard
-// attendance kind (通常 1, 休出 not 0); of several, the highest code.
+// default_kinds: the standard leave kind (通常 not 0, 休出 0) and the
+// standard attendance kind (通常 not 0, 休出 not 0); of several, the highest
+// code. A kind with code 0 is never one.
 struct DefaultKinds {
     QString leaveCode, leaveName;   // (0), (1)
     QString attendCode, attendName; // (2), (3)
