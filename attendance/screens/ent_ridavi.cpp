@@ -493,6 +493,7 @@ void ent_ridavi::社員選択処理()
     if (!loaded_)
         return;
     parkChooser(-5000);
+    editor_->commit();
     atai->hide();
     if (leadingNumber(syainsyscd->text()) == 0)
         return;

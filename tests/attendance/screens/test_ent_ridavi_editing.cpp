@@ -139,6 +139,8 @@ private slots:
         e.key(Qt::Key_Return);
         QTest::keyClicks(e.s->atai, QStringLiteral("1930"));
         e.key(Qt::Key_Return);
+        QTest::keyClicks(e.s->atai, QStringLiteral("45"));
+        grabIfAsked(e.s, QStringLiteral("editing"));
         QCOMPARE(gridRow(e.s->hyou, 2, 4, 10), QStringLiteral("1:00|10:30||通常||8:00|2:30"));
         QCOMPARE(h_setting(e, QStringLiteral("休憩時間処理")), QStringLiteral("1"));
         QCOMPARE(gridRow(e.s->hyou, 1, 9, 10), QStringLiteral("9:00|2:30")); // not recomputed
@@ -183,6 +185,7 @@ private slots:
         QVERIFY(e.s->kyucom->isVisible());
         QCOMPARE(gridRow(e.s->hyou, 3, 2, 7), QStringLiteral("9:00|18:00|1:00|8:00||通常"));
         QCOMPARE(e.s->kyucom->currentIndex(), 3); // 通常, code 5
+        grabIfAsked(e.s, QStringLiteral("chooser"));
         // Choosing 病欠 writes the whole name and recounts the holiday kinds.
         e.s->kyucom->setCurrentIndex(2);
         QCOMPARE(e.cell(3, 7), QStringLiteral("病欠"));
