@@ -66,6 +66,22 @@ QLabel* boxed(QLabel* l, const QColor& fill)
     return l;
 }
 
+// Two option buttons name_0 and name_1 on a panel of their own.
+std::array<QRadioButton*, 2> optionPair(QWidget* form, const QString& panelName, const QRect& rect, const QString& name,
+                                        const std::array<QString, 2>& texts, int stepTwips)
+{
+    auto* panel = new QWidget(form);
+    panel->setObjectName(panelName);
+    panel->setGeometry(rect);
+    std::array<QRadioButton*, 2> pair{};
+    for (int i = 0; i < 2; ++i) {
+        pair[i] = new QRadioButton(texts[i], panel);
+        pair[i]->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
+        pair[i]->setGeometry(twips::rect(i * stepTwips, 0, i == 0 ? stepTwips : 1800, 285));
+    }
+    return pair;
+}
+
 // A count typed into hyou_day, shown with thousands separators.
 QString countText(long long n)
 {
@@ -130,25 +146,18 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
                       kLightGreen);
     lab[2] = boxed(label(this, QStringLiteral("lab_2"), QString(), twips::rect(9210, 1890, 2835, 285)), QColor());
 
-    auto* pic = new QWidget(this);
-    pic->setObjectName(QStringLiteral("pic"));
-    pic->setGeometry(twips::rect(9690, 2280, 2415, 285));
-    const char* const sortTexts[2] = {"登録順", "番号順"};
-    for (int i = 0; i < 2; ++i) {
-        sortlist[i] = new QRadioButton(QString::fromUtf8(sortTexts[i]), pic);
-        sortlist[i]->setObjectName(QStringLiteral("sortlist_%1").arg(i));
-        sortlist[i]->setGeometry(twips::rect(i * 1200, 0, 1200, 285));
-        connect(sortlist[i], &QRadioButton::clicked, this, [this] {
-            const syain_order::Order order =
-                sortlist[1]->isChecked() ? syain_order::Order::Number : syain_order::Order::Registration;
+    sortlist = optionPair(this, QStringLiteral("pic"), twips::rect(9690, 2280, 2415, 285), QStringLiteral("sortlist"),
+                          {QStringLiteral("登録順"), QStringLiteral("番号順")}, 1200);
+    for (QRadioButton* b : sortlist)
+        connect(b, &QRadioButton::clicked, this, [this] {
             try {
-                syain_order::write(order);
+                syain_order::write(sortlist[1]->isChecked() ? syain_order::Order::Number
+                                                            : syain_order::Order::Registration);
             } catch (const DbError& e) {
                 screen_parts::tellFailure(QStringLiteral("一覧の並び順を保存できませんでした。"), e);
             }
             社員リストソート処理();
         });
-    }
 
     hyou_syain = new FlexGrid(this);
     hyou_syain->setObjectName(QStringLiteral("hyou_syain"));
@@ -158,15 +167,10 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
     hyou_syain->setOutsideColour(kOutside);
     connect(hyou_syain, &FlexGrid::clicked, this, &ent_ridavi::chooseEmployee);
 
-    auto* picture1 = new QWidget(this);
-    picture1->setObjectName(QStringLiteral("Picture1"));
-    picture1->setGeometry(twips::rect(8400, 8310, 3525, 285));
-    const char* const breakTexts[2] = {"休憩時間含", "実働勤務時間"};
-    for (int i = 0; i < 2; ++i) {
-        kyuflg[i] = new QRadioButton(QString::fromUtf8(breakTexts[i]), picture1);
-        kyuflg[i]->setObjectName(QStringLiteral("kyuflg_%1").arg(i));
-        kyuflg[i]->setGeometry(twips::rect(i * 1600, 0, 1800, 285));
-        connect(kyuflg[i], &QRadioButton::clicked, this, [this] {
+    kyuflg = optionPair(this, QStringLiteral("Picture1"), twips::rect(8400, 8310, 3525, 285), QStringLiteral("kyuflg"),
+                        {QStringLiteral("休憩時間含"), QStringLiteral("実働勤務時間")}, 1600);
+    for (QRadioButton* b : kyuflg)
+        connect(b, &QRadioButton::clicked, this, [this] {
             try {
                 write_setting(QStringLiteral("losystem"), QStringLiteral("休憩時間処理"),
                               kyuflg[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), 0);
@@ -174,7 +178,6 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
                 screen_parts::tellFailure(QStringLiteral("休憩時間の扱いを保存できませんでした。"), e);
             }
         });
-    }
 
     QWidget* bar = screen_parts::bottomBar(this, 9930, 3225, 555);
     imghelp = screen_parts::helpPicture(bar, this, 60, 0);
@@ -224,14 +227,15 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
     });
 
     // Load
-    QString sortSetting, breakSetting;
+    syain_order::Order order = syain_order::Order::Registration;
+    QString breakSetting;
     try {
-        sortSetting = read_setting(QStringLiteral("losystem"), syain_order::kSettingKey, 0);
+        order = syain_order::read();
         breakSetting = read_setting(QStringLiteral("losystem"), QStringLiteral("休憩時間処理"), 0);
     } catch (const DbError& e) {
         screen_parts::tellFailure(QStringLiteral("設定を読めませんでした。"), e);
     }
-    sortlist[syain_order::fromSetting(sortSetting) == syain_order::Order::Number ? 1 : 0]->setChecked(true);
+    sortlist[order == syain_order::Order::Number ? 1 : 0]->setChecked(true);
     kyuflg[leadingNumber(breakSetting) != 0 ? 1 : 0]->setChecked(true);
     リスト初期設定();
     書式設定();
