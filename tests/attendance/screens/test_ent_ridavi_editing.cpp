@@ -250,6 +250,27 @@ private slots:
         QCOMPARE(e.s->sheet().hyou_day.text(2, 1), QStringLiteral("0"));
     }
 
+    void editorsFollowTheGrid()
+    {
+        Editing e;
+        FlexGrid* g = e.s->hyou;
+        e.type(3, 9, QStringLiteral("1"));
+        const QPoint over = e.s->atai->pos();
+        QCOMPARE(over, g->pos() + g->cellRect(3, 9).topLeft());
+        g->setTopRow(10);
+        QVERIFY(e.s->atai->y() < 0);
+        g->setTopRow(1);
+        QVERIFY(g->leftCol() > 2); // the click scrolled column 9 into view
+        g->setLeftCol(2);
+        QCOMPARE(e.s->atai->pos(), g->pos() + g->cellRect(3, 9).topLeft());
+        QVERIFY(e.s->atai->x() > over.x());
+        QCOMPARE(e.s->atai->text(), QStringLiteral("1")); // scrolling keeps the text
+        clickCell(g, 3, 7);
+        QVERIFY(e.s->kyucom->isVisible());
+        g->setTopRow(5);
+        QVERIFY(!e.s->kyucom->isVisible());
+    }
+
     void commitEntryWritesTheOpenCellAndComputes()
     {
         Editing e;

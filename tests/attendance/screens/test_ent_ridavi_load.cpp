@@ -1,4 +1,6 @@
 #include "tests/attendance/screens/attendance_fixture.h"
+#include "platform/widgets/picture_button.h"
+#include "tests/support/browser_stub.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QLabel>
@@ -156,6 +158,29 @@ private slots:
         ent_ridavi* s = h.open();
         QCOMPARE(s->ym[0]->currentText(), QStringLiteral("8")); // 令和8
         QCOMPARE(s->period().first, QDate(2026, 4, 1));
+    }
+
+    void listKeysAndButtons()
+    {
+        AttendanceHarness h;
+        ent_ridavi* s = h.open();
+        QVERIFY(s->ym[0]->hasFocus()); // the screen's activation
+        QTest::keyClick(s->ym[0], Qt::Key_A);
+        QCOMPARE(s->ym[0]->currentIndex(), 1);
+        QTest::keyClick(s->ym[0], Qt::Key_Return);
+        QVERIFY(s->ym[1]->hasFocus());
+        QTest::keyClick(s->ym[1], Qt::Key_Return);
+        QVERIFY(s->toubotan->hasFocus());
+
+        BrowserStub browser;
+        QTest::mouseClick(s->imghelp, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(browser.opened.size(), 1);
+        QVERIFY(browser.opened.first().path().endsWith(QStringLiteral("/help/002-0.htm")));
+
+        QTest::mouseClick(s->botan[0], Qt::LeftButton, {}, QPoint(3, 3));
+        AttendanceHarness::settle();
+        QVERIFY(!screens().isLoaded(QStringLiteral("ent_ridavi")));
+        QVERIFY(screens().isLoaded(QStringLiteral("info")));
     }
 
     void unreadableDatabaseLeavesNothingChosen()
