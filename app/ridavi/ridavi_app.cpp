@@ -22,13 +22,13 @@ namespace {
 
 // Every screen, by form name; the main window and the start-up reach them only
 // through the registry. Child screens of the main window still to come:
-//   "syu_00", "syu_01", "mst_kinsyu", "mst_kinjikan", "mst_kintype".
+//   "syu_00", "syu_01".
 void registerScreens(ScreenRegistry& r)
 {
     r.registerForm(QStringLiteral("info"), [] { return new info; });
     registerBasicMasterScreens(r);
     registerAttendanceScreens(r);
-    registerWorktimeScreens(r); // fir_start, a window of its own
+    registerWorktimeScreens(r); // mst_kinsyu, mst_kinjikan, mst_kintype; fir_start, a window of its own
     mainform::setExitBackup(バックアップ処理);
 }
 

@@ -1,10 +1,12 @@
 #include "platform/widgets/floating_editor.h"
 
+#include "platform/coded_item.h"
 #include "platform/widgets/field_focus.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/twips.h"
 #include "platform/value.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -130,6 +132,10 @@ void FloatingEditor::follow()
 {
     if (grid_->isHidden())
         return;
+    if (bothWays_) {
+        followBothWays();
+        return;
+    }
     const int v = grid_->visibleRows();
     const int top = grid_->topRow();
     const QRect cell = grid_->cellRect(editRow_, editCol_);
@@ -176,6 +182,9 @@ void FloatingEditor::moveTo(int row)
 
 bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    for (const Chooser& chooser : std::as_const(choosers_))
+        if (watched == chooser.box)
+            return chooserEvent(chooser, event);
     if (watched != editor_)
         return false;
     switch (event->type()) {
@@ -208,4 +217,107 @@ bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+// Choosers
+
+void FloatingEditor::addChooser(const Chooser& chooser)
+{
+    choosers_.append(chooser);
+    chooser.box->hide();
+    chooser.box->installEventFilter(this);
+    const int i = choosers_.size() - 1;
+    connect(grid_, &FlexGrid::clicked, this, [this, i] {
+        if (grid_->col() != choosers_[i].nameCol || grid_->row() < grid_->fixedRows())
+            return;
+        placeChooser(choosers_[i]);
+        choosers_[i].box->setFocus(Qt::MouseFocusReason);
+    });
+    // A program change writes as well as a pick, and picking the item shown
+    // writes again.
+    connect(chooser.box, &QComboBox::currentIndexChanged, this, [this, i](int index) { choose(choosers_[i], index); });
+    connect(chooser.box, &QComboBox::activated, this, [this, i](int index) { choose(choosers_[i], index); });
+}
+
+const FloatingEditor::Chooser* FloatingEditor::chooserAt(int col) const
+{
+    for (const Chooser& chooser : choosers_)
+        if (chooser.nameCol == col)
+            return &chooser;
+    return nullptr;
+}
+
+QComboBox* FloatingEditor::shownChooser() const
+{
+    const Chooser* chooser = chooserAt(editCol_);
+    return chooser && !chooser->box->isHidden() ? chooser->box : nullptr;
+}
+
+void FloatingEditor::placeChooser(const Chooser& chooser)
+{
+    editRow_ = grid_->row();
+    editCol_ = grid_->col();
+    grid_->ensureVisible(editRow_, editCol_);
+    const QRect cell = grid_->cellRect(editRow_, editCol_);
+    chooser.box->setGeometry(grid_->x() + cell.x(), grid_->y() + cell.y(), cell.width(), chooser.box->height());
+    chooser.box->setCurrentIndex(chooser.placedIndex); // hidden: writes nothing
+    chooser.box->show();
+    chooser.box->raise();
+}
+
+void FloatingEditor::choose(const Chooser& chooser, int index)
+{
+    if (chooser.box->isHidden() || index < 0)
+        return;
+    const int row = grid_->row();
+    grid_->setTextMatrix(row, chooser.nameCol, coded_item::name(chooser.box->itemText(index)));
+    grid_->setTextMatrix(row, chooser.codeCol, chooser.box->itemData(index).toString());
+}
+
+bool FloatingEditor::chooserEvent(const Chooser& chooser, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const double code = leadingNumber(grid_->textMatrix(grid_->row(), chooser.codeCol));
+        if (code == 0)
+            break;
+        for (int i = 0; i < chooser.box->count(); ++i) {
+            if (leadingNumber(chooser.box->itemData(i).toString()) == code) {
+                chooser.box->setCurrentIndex(i);
+                break;
+            }
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
+            chooser.box->hide();
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+            chooser.box->setCurrentIndex(-1);
+            grid_->setTextMatrix(grid_->row(), chooser.nameCol, QString());
+            grid_->setTextMatrix(grid_->row(), chooser.codeCol, QString());
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FloatingEditor::followBothWays()
+{
+    QWidget* w = shownChooser();
+    const bool over = w || isOpen();
+    if (!w)
+        w = editor_;
+    const bool inView = over && grid_->leftCol() <= editCol_ && editCol_ <= grid_->visibleCols() &&
+                        grid_->topRow() <= editRow_ && editRow_ <= grid_->visibleRows();
+    if (inView) {
+        const QRect cell = grid_->cellRect(editRow_, editCol_);
+        w->move(grid_->x() + cell.x(), grid_->y() + cell.y());
+    } else {
+        w->move(twips::toPixels(-5000), w->y());
+    }
 }

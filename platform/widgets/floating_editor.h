@@ -7,6 +7,7 @@
 #include <functional>
 
 class FlexGrid;
+class QComboBox;
 class QLineEdit;
 
 // The cell editor of a master screen's grid: one borderless text box laid
@@ -35,6 +36,26 @@ public:
     // The cell under the editor.
     int editRow() const { return editRow_; }
     int editCol() const { return editCol_; }
+
+    // A drop-down list laid over nameCol when that cell is clicked. Its items
+    // carry their codes as item data. Each time it is placed it gets
+    // placedIndex (-1: none) while still hidden; when it gets the focus it
+    // chooses the item of the row's code. Choosing an item while it shows
+    // writes the item's name (first 40 characters) and code into the row;
+    // Backspace empties both. It hides when it loses the focus.
+    struct Chooser {
+        QComboBox* box = nullptr;
+        int nameCol = -1;
+        int codeCol = -1;
+        int placedIndex = -1;
+    };
+    void addChooser(const Chooser& chooser);
+    // The chooser shown over a cell, nullptr when none is.
+    QComboBox* shownChooser() const;
+    // While the grid scrolls either way, the editor or chooser over a cell
+    // follows it as long as the cell lies whole in view (visibleRows and
+    // visibleCols) and goes out of sight otherwise.
+    void setFollowBothWays(bool on) { bothWays_ = on; }
 
     // For the screen's activation: the first data row's first editable cell
     // becomes current and the editor takes the focus out of sight, so that
@@ -69,6 +90,11 @@ protected:
 private:
     void beginTurn();
     void endTurn();
+    const Chooser* chooserAt(int col) const;
+    void placeChooser(const Chooser& chooser);
+    void choose(const Chooser& chooser, int index);
+    bool chooserEvent(const Chooser& chooser, QEvent* event);
+    void followBothWays();
     void edited(const QString& text);
     void follow();
     void moveTo(int row);
@@ -78,6 +104,8 @@ private:
     QLineEdit* editor_;
     Columns columns_;
     StoreRow store_;
+    QList<Chooser> choosers_;
+    bool bothWays_ = false;
     int editRow_ = 0;
     int editCol_ = 0;
     bool turn_ = false; // the editor has the focus as far as the screen knows

@@ -1,6 +1,7 @@
 #include "masters/worktime/first_start_seed.h"
 #include "platform/paths.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/query_rows.h"
 
 #include <QFile>
 #include <QTest>
@@ -16,23 +17,9 @@ first_start::Choices initialChoices()
     return c;
 }
 
-// Every row of a table, one line per row, fields joined by "|".
-QStringList rows(Db& db, const QString& sql)
-{
-    QStringList out;
-    Stmt st(db, sql);
-    while (st.next()) {
-        QStringList fields;
-        for (int i = 0; i < st.columnCount(); ++i)
-            fields << st.value(i).toText();
-        out << fields.join(u'|');
-    }
-    return out;
-}
-
 QStringList table(Db& db, const char* name)
 {
-    return rows(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteIdent(QString::fromUtf8(name))));
+    return queryRows(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteIdent(QString::fromUtf8(name))));
 }
 
 // Every table the registration may touch, in all three files.
@@ -110,7 +97,7 @@ private slots:
                     << QStringLiteral("1|通常勤務|2|%1|800|1700|9|0|700|100|0|0|0|0").arg(w)
                     << QStringLiteral("1|通常勤務|3|%1|1700|2400|10|0|0|0|0|0|0|0").arg(w);
         QCOMPARE(table(s, "kintype"), kintype);
-        QCOMPARE(rows(s, QStringLiteral(R"(SELECT typeof("開始時間") FROM "kintype" GROUP BY 1)")), QStringList({"integer"}));
+        QCOMPARE(queryRows(s, QStringLiteral(R"(SELECT typeof("開始時間") FROM "kintype" GROUP BY 1)")), QStringList({"integer"}));
 
         QCOMPARE(table(s, "syainkinmu"), QStringList({"3|1", "5|1"}));
         QCOMPARE(table(s, "kyutype"), QStringList({"1|公休|1|0", "2|病欠|0|0", "3|有休|0|0", "4|振替休|0|0",
@@ -135,8 +122,8 @@ private slots:
         first_start::seed(c, t.root(), t.root(), FixtureTree::key());
         Db s = t.syudata();
         QCOMPARE(table(s, "kinsyu"), QStringList({"4|早朝", "5|通常", "6|残業"}));
-        QCOMPARE(rows(s, QStringLiteral(R"(SELECT DISTINCT "システム番号" FROM "kintype")")), QStringList({"2"}));
-        QCOMPARE(rows(s, QStringLiteral(R"(SELECT min("システム番号") || '-' || max("システム番号") FROM "kyutype")")),
+        QCOMPARE(queryRows(s, QStringLiteral(R"(SELECT DISTINCT "システム番号" FROM "kintype")")), QStringList({"2"}));
+        QCOMPARE(queryRows(s, QStringLiteral(R"(SELECT min("システム番号") || '-' || max("システム番号") FROM "kyutype")")),
                  QStringList({"7-12"}));
         QCOMPARE(table(s, "syain"), QStringList()); // empty master copy: empty copy, no work-type rows
         QCOMPARE(table(s, "syainkinmu"), QStringList());
@@ -181,7 +168,7 @@ private slots:
         c.bands = {{{"830", "875", "", ""}, {"", "", "", ""}, {"2200", "2530", "30", "15"}}};
         first_start::seed(c, t.root(), t.root(), FixtureTree::key());
         Db s = t.syudata();
-        QCOMPARE(rows(s, QStringLiteral(R"(SELECT "連番","開始時間","終了時間","休憩勤務時間1","休憩時間1"
+        QCOMPARE(queryRows(s, QStringLiteral(R"(SELECT "連番","開始時間","終了時間","休憩勤務時間1","休憩時間1"
                                             FROM "kintype" WHERE "曜日" = 3 ORDER BY rowid)")),
                  QStringList({"1|830|875|0|0", "2|0|0|0|0", "3|2200|2530|30|15"}));
     }

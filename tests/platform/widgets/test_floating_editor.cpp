@@ -3,6 +3,7 @@
 #include "platform/widgets/floating_editor.h"
 #include "platform/twips.h"
 
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -76,6 +77,56 @@ struct Screen {
     {
         const QRect cell = grid->cellRect(row, 1).translated(grid->pos());
         return editor()->isVisible() && editor()->pos() == cell.topLeft() && editor()->width() == cell.width();
+    }
+};
+
+// A band-grid style screen edited cell by cell: a fixed row and column, time
+// columns 1 and 2, a chooser over column 3 writing its code into hidden 4,
+// more columns than fit across.
+struct CellScreen {
+    QWidget form;
+    FlexGrid* grid;
+    QComboBox* chooser;
+    std::unique_ptr<FloatingEditor> ed;
+
+    CellScreen()
+    {
+        form.resize(700, 400);
+        grid = new FlexGrid(&form);
+        grid->setGeometry(10, 60, twips::toPixels(4800), twips::toPixels(2100)); // 5 rows of 400
+        grid->setRows(6);
+        grid->setCols(7);
+        grid->setFixedRows(1);
+        grid->setFixedCols(1);
+        for (int r = 0; r < 6; ++r)
+            grid->setRowHeight(r, 400);
+        const int widths[7] = {600, 1200, 1200, 1800, 0, 1200, 1200};
+        for (int c = 0; c < 7; ++c)
+            grid->setColWidth(c, widths[c]);
+        ed = std::make_unique<FloatingEditor>(grid, FloatingEditor::Columns{{1, 2, 5, 6}, -1}, [](int) { return true; });
+        ed->setHooks({[this](int row, int col) { return grid->textMatrix(row, col).remove(u':'); },
+                      [this](int row, int col, const QString& typed) {
+                          grid->setTextMatrix(row, col, typed.isEmpty() ? typed : QStringLiteral("%1=%2").arg(col).arg(typed));
+                      },
+                      nullptr});
+        ed->setFollowBothWays(true);
+        chooser = new QComboBox(&form);
+        chooser->addItem(QStringLiteral("早朝").leftJustified(40) + QStringLiteral("7").rightJustified(10), QStringLiteral("7"));
+        chooser->addItem(QStringLiteral("残業").leftJustified(40) + QStringLiteral("9").rightJustified(10), QStringLiteral("9"));
+        ed->addChooser({chooser, 3, 4, -1});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    QLineEdit* editor() const { return ed->editor(); }
+    void clickCell(int row, int col)
+    {
+        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {},
+                          grid->cellRect(row, col).center() - grid->table()->geometry().topLeft());
+    }
+    bool over(QWidget* w, int row, int col) const
+    {
+        return w->isVisible() && w->pos() == grid->cellRect(row, col).translated(grid->pos()).topLeft();
     }
 };
 
@@ -250,6 +301,72 @@ private slots:
         // As the last row that fits it goes out of sight when the grid scrolls.
         s.grid->setTopRow(6);
         QCOMPARE(s.editor()->y(), twips::toPixels(-1000));
+    }
+
+    void cellByCellCommitsIntoTheCellUnderTheEditor()
+    {
+        CellScreen s;
+        s.grid->setTextMatrix(2, 1, QStringLiteral("8:30"));
+        s.clickCell(2, 1);
+        QCOMPARE(s.editor()->text(), QStringLiteral("830"));
+        QCOMPARE(s.editor()->selectedText(), QStringLiteral("830"));
+        QTest::keyClicks(s.editor(), QStringLiteral("9"));
+        QCOMPARE(s.grid->textMatrix(2, 1), QStringLiteral("8:30")); // nothing written while typing
+        s.clickCell(2, 2);
+        QCOMPARE(s.grid->textMatrix(2, 1), QStringLiteral("1=9"));
+        QCOMPARE(s.ed->editCol(), 2);
+        QTest::keyClicks(s.editor(), QStringLiteral("5"));
+        // The grid's current cell moved before the editor gave up its text.
+        s.grid->setCurrentCell(4, 6);
+        s.ed->commit();
+        QCOMPARE(s.grid->textMatrix(2, 2), QStringLiteral("2=5"));
+        QCOMPARE(s.grid->textMatrix(4, 6), QString());
+        QVERIFY(!s.ed->isOpen());
+    }
+
+    void chooserWritesNameAndCode()
+    {
+        CellScreen s;
+        s.grid->setTextMatrix(3, 4, QStringLiteral("9"));
+        s.clickCell(3, 3);
+        QVERIFY(s.over(s.chooser, 3, 3));
+        QCOMPARE(s.chooser->currentIndex(), 1); // the row's code
+        QCOMPARE(s.grid->textMatrix(3, 3), QStringLiteral("残業"));
+        QTest::keyClick(s.chooser, Qt::Key_Up);
+        QCOMPARE(s.grid->textMatrix(3, 3), QStringLiteral("早朝"));
+        QCOMPARE(s.grid->textMatrix(3, 4), QStringLiteral("7"));
+        QTest::keyClick(s.chooser, Qt::Key_Backspace);
+        QCOMPARE(s.grid->textMatrix(3, 3), QString());
+        QCOMPARE(s.grid->textMatrix(3, 4), QString());
+        s.grid->setLeftCol(1); // placing it scrolled column 3 into view
+        QCOMPARE(s.ed->shownChooser(), s.chooser);
+        s.clickCell(1, 1);
+        QVERIFY(s.chooser->isHidden());
+        QCOMPARE(s.ed->shownChooser(), nullptr);
+        QVERIFY(s.over(s.editor(), 1, 1));
+        QCOMPARE(s.ed->editCol(), 1);
+    }
+
+    // Either way the editor follows its cell while the cell is in view; a
+    // column ending on the grid's right edge is not.
+    void cellByCellFollowsBothWays()
+    {
+        CellScreen s;
+        QCOMPARE(s.grid->visibleCols(), 2); // column 3 ends on the edge (600 + 1200 + 1200 + 1800 = 4800)
+        s.clickCell(1, 2);
+        QVERIFY(s.over(s.editor(), 1, 2));
+        s.grid->setLeftCol(2);
+        QVERIFY(s.over(s.editor(), 1, 2));
+        s.grid->setLeftCol(3);
+        QCOMPARE(s.editor()->x(), twips::toPixels(-5000));
+        s.grid->setLeftCol(1);
+        QVERIFY(s.over(s.editor(), 1, 2));
+        // The chooser follows its cell the same way; ending on the edge is out of view.
+        s.clickCell(2, 3);
+        s.grid->setLeftCol(1);
+        QCOMPARE(s.chooser->x(), twips::toPixels(-5000));
+        s.grid->setLeftCol(2);
+        QVERIFY(s.over(s.chooser, 2, 3));
     }
 };
 
