@@ -22,6 +22,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class ScreenRegistry;
 
 // The attendance entry screen: one employee's attendance period in a day
 // grid, edited, computed and saved as queued reception records.
@@ -136,5 +137,4 @@ private:
 };
 
 // Registers ent_ridavi with the program's screens.
-class ScreenRegistry;
 void registerAttendanceScreens(ScreenRegistry& registry);
