@@ -8,6 +8,7 @@
 #include "install/drawing.h"
 #include "platform/widgets/qt_prompt.h"
 #include "platform/widgets/screen_registry.h"
+#include "reports/screens/screens.h"
 #include "shell/exit_backup.h"
 #include "shell/screens/info_window.h"
 #include "shell/screens/mainform.h"
@@ -21,14 +22,14 @@
 namespace {
 
 // Every screen, by form name; the main window and the start-up reach them only
-// through the registry. Child screens of the main window still to come:
-//   "syu_00", "syu_01".
+// through the registry.
 void registerScreens(ScreenRegistry& r)
 {
     r.registerForm(QStringLiteral("info"), [] { return new info; });
     registerBasicMasterScreens(r);
     registerAttendanceScreens(r);
     registerWorktimeScreens(r); // mst_kinsyu, mst_kinjikan, mst_kintype; fir_start, a window of its own
+    registerReportScreens(r);
     mainform::setExitBackup(バックアップ処理);
 }
 
