@@ -852,6 +852,9 @@ void ent_ridavi::保存処理()
     saving_ = true;
     setEnabled(false);
     const auto done = qScopeGuard([this] {
+        // Clicks held back while the save waited reach the disabled screen
+        // now and do nothing.
+        QCoreApplication::processEvents();
         saving_ = false;
         setEnabled(true);
     });
