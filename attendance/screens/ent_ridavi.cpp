@@ -326,13 +326,16 @@ void ent_ridavi::drawDayGrid()
     hyou->setFixedCols(2);
     const int widths[col::Fixed] = {500, 500, 900, 900, 900, 900, 900, 900};
     for (int c = 0; c < g.cols(); ++c) {
-        hyou->setColWidth(c, c < col::Fixed ? widths[c] : 1000);
+        const int width = c < col::Fixed ? widths[c] : 1000;
+        if (hyou->colWidth(c) != width) // each change lays the grid out again
+            hyou->setColWidth(c, width);
         hyou->setColAlignment(c, c == col::Remark ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         hyou->setCellAlignment(0, c, Qt::AlignCenter);
         hyou->setCellBackground(row::Totals, c, kTotals);
     }
     for (int r = 0; r < g.rows(); ++r)
-        hyou->setRowHeight(r, r > row::Totals ? 0 : -1);
+        if ((hyou->rowHeight(r) == 0) != (r > row::Totals))
+            hyou->setRowHeight(r, r > row::Totals ? 0 : -1);
     for (int r = row::FirstDay; r <= row::LastDay; ++r) {
         hyou->setCellBackground(r, col::Weekday, Qt::white);
         const QString& w = g.text(r, col::Weekday);
@@ -343,7 +346,8 @@ void ent_ridavi::drawDayGrid()
     }
     for (int r = 0; r < g.rows(); ++r)
         for (int c = 0; c < g.cols(); ++c)
-            hyou->setTextMatrix(r, c, g.text(r, c));
+            if (!g.text(r, c).isEmpty())
+                hyou->setTextMatrix(r, c, g.text(r, c));
     hyou->setCurrentCell(row::FirstDay, col::Arrival);
     hyou->setTopRow(1);
     hyou->setLeftCol(2);
@@ -365,9 +369,11 @@ void ent_ridavi::drawCountGrid()
     hyou_day->setCols(g.cols());
     hyou_day->setFixedCols(0);
     hyou_day->setFixedRows(1);
-    hyou_day->setRowHeight(daycount::Code, 0);
+    if (hyou_day->rowHeight(daycount::Code) != 0)
+        hyou_day->setRowHeight(daycount::Code, 0);
     for (int c = 0; c < g.cols(); ++c) {
-        hyou_day->setColWidth(c, 814);
+        if (hyou_day->colWidth(c) != 814)
+            hyou_day->setColWidth(c, 814);
         hyou_day->setColAlignment(c, Qt::AlignCenter);
         hyou_day->setCellAlignment(0, c, Qt::AlignCenter);
         const QString& code = g.text(daycount::Code, c);
@@ -376,7 +382,8 @@ void ent_ridavi::drawCountGrid()
         else if (code.startsWith(u's'))
             hyou_day->setCellBackground(0, c, kDayOffKind);
         for (int r = 0; r < g.rows(); ++r)
-            hyou_day->setTextMatrix(r, c, g.text(r, c));
+            if (!g.text(r, c).isEmpty())
+                hyou_day->setTextMatrix(r, c, g.text(r, c));
     }
     hyou_day->setCurrentCell(daycount::Count, 0);
     hyou_day->show();
