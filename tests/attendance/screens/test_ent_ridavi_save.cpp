@@ -19,6 +19,17 @@ const QString kNoAccess = QStringLiteral("サーバーにアクセスできま�
 const QString kBusy = QStringLiteral("もう一度、ボタンを押してください");
 const QDateTime kSaveTime(QDate(2026, 4, 10), QTime(12, 34, 56));
 
+// The lock server of the tree's deployment file on loopback at port.
+void pointLock(const FixtureTree& t, quint16 port)
+{
+    Deployment d;
+    d.databasePassword = FixtureTree::key();
+    d.lockPort = port;
+    writeDeployment(t.configPath(), d);
+    resetDeployment();
+    shared().server_name = QStringLiteral("127.0.0.1");
+}
+
 // The screen with 山田 chosen on April 2026, day 1 typed 8:00 to 19:30 and
 // computed (so every day of the period is flagged), the reception databases
 // made, in the given usage kind.
@@ -57,15 +68,7 @@ struct Saving {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    void pointLockAt(quint16 port) const
-    {
-        Deployment d;
-        d.databasePassword = FixtureTree::key();
-        d.lockPort = port;
-        writeDeployment(h.t.configPath(), d);
-        resetDeployment();
-        shared().server_name = QStringLiteral("127.0.0.1");
-    }
+    void pointLockAt(quint16 port) const { pointLock(h.t, port); }
 
     void click() const
     {
@@ -157,10 +160,11 @@ private slots:
 
     void unchangedPeriodSendsNothingAndTakesNoLock()
     {
-        LockServer server;
         AttendanceHarness h;
         create_reception_files();
         shared().server_mode = 1;
+        LockServer server;
+        pointLock(h.t, server.port());
         ent_ridavi* s = h.open();
         chooseEmployee(s, QStringLiteral("10"));
         ScriptedPrompt none;
