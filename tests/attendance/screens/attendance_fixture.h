@@ -3,11 +3,11 @@
 #include "attendance/screens/ent_ridavi.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/screen_registry.h"
-#include "shell/screens/mainform.h"
 #include "shell/shared_state.h"
 #include "shell/today.h"
 #include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/main_window.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,7 +29,7 @@
 //   kyutype: 1 公休 (通常 1, 休出 0), 2 病欠 (0, 0), 5 通常 (1, 1), 6 日曜出勤 (0, 1)
 struct AttendanceHarness {
     FixtureTree t;
-    std::unique_ptr<mainform> main;
+    std::unique_ptr<MainWindowFixture> main;
 
     explicit AttendanceHarness(int monthStartDay = 1, const QString& sortSetting = QString())
     {
@@ -42,18 +42,11 @@ struct AttendanceHarness {
         if (!sortSetting.isNull())
             t.losys().exec(QStringLiteral(R"(INSERT INTO "losystem" VALUES ('社員MLソート', ?))"), {sortSetting});
         registerAttendanceScreens(screens());
-        screens().registerForm(QStringLiteral("info"), [] { return new QWidget; });
-        main = std::make_unique<mainform>();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
-        screens().unload(QStringLiteral("info"));
-        settle();
+        main = std::make_unique<MainWindowFixture>();
     }
     ~AttendanceHarness()
     {
-        for (const QString& name : screens().loaded())
-            screens().unload(name);
-        settle();
+        main.reset();
         pinToday(QDate());
     }
 
@@ -95,16 +88,13 @@ struct AttendanceHarness {
 
     ent_ridavi* open()
     {
-        QTest::mouseClick(main->findChild<QWidget*>(QStringLiteral("midasi_1")), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(main->window()->findChild<QWidget*>(QStringLiteral("midasi_1")), Qt::LeftButton, {},
+                          QPoint(3, 3));
         settle();
         return screens().formAs<ent_ridavi>(QStringLiteral("ent_ridavi"));
     }
 
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void settle() { MainWindowFixture::settle(); }
 };
 
 inline void clickCell(FlexGrid* grid, int row, int col)
