@@ -1,6 +1,7 @@
 // Time to fill the report grid of the list reports on the tree at the default
 // root, beside the raw query of the same rows in the same run.
 //   wq-bench-reports [runs]      (default 30; medians in microseconds)
+#include "bench/median_time.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
 #include "platform/paths.h"
@@ -10,7 +11,6 @@
 #include "shell/shared_state.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <algorithm>
@@ -41,21 +41,6 @@ ORDER BY t."システム番号", t."曜日", t."連番")";
     }
 }
 
-// Median of runs of f, in microseconds.
-double median(int runs, const std::function<void()>& f)
-{
-    std::vector<double> t;
-    f(); // warm
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed() / 1000.0);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,21 +56,21 @@ int main(int argc, char** argv)
             shared().chosen_report_no = report;
             syu_01 screen;
             const syu_01::Procedures p = syu_01::procedures(report);
-            const double grid = median(runs, [&] { p.extract(screen); });
+            const double grid = median_us(runs, [&] { p.extract(screen); });
             if (qEnvironmentVariableIsSet("WQ_BENCH_PARTS")) {
                 const reports::GridLayout l = reports::list_report_layout(report);
-                out << "  layout " << median(runs, [&] { screen.applyLayout(l); }) << "\n";
+                out << "  layout " << median_us(runs, [&] { screen.applyLayout(l); }) << "\n";
                 reports::GridRows rows;
-                out << "  read " << median(runs, [&] {
+                out << "  read " << median_us(runs, [&] {
                     rows = report == 1 ? reports::employee_list(screen.syudata(), syain_order::Order::Registration, {}, {})
                          : report == 2 ? reports::work_kind_list(screen.syudata())
                          : report == 3 ? reports::work_type_list(screen.syudata())
                                        : reports::holiday_kind_list(screen.syudata());
                 }) << "\n";
-                out << "  fill " << median(runs, [&] { screen.fillRows(rows); }) << "\n";
+                out << "  fill " << median_us(runs, [&] { screen.fillRows(rows); }) << "\n";
             }
             int rows = 0;
-            const double query = median(runs, [&] {
+            const double query = median_us(runs, [&] {
                 Stmt st(raw, QString::fromUtf8(rawQuery(report)));
                 rows = 0;
                 while (st.next()) {

@@ -11,8 +11,45 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kUsage =
+    "usage: wq-install [--help]\n"
+    "\n"
+    "Lays out the installation tree under the default root and creates what is\n"
+    "missing: the folders comdata/ and ridavi700/, every database with its tables\n"
+    "(encrypted with the deployment file's database_password), the button\n"
+    "pictures and the help pages; it copies the built programs into the tree.\n"
+    "An existing database is never overwritten.\n"
+    "\n"
+    "When no deployment file exists, it writes one (mode 600) with the delivered\n"
+    "password.\n"
+    "\n"
+    "Default root: $VELMORA_WQ_ROOT, else root= of the deployment file, else\n"
+    "$XDG_DATA_HOME/velmora/wq (~/.local/share/velmora/wq).\n"
+    "Deployment file: $VELMORA_WQ_CONFIG, else $XDG_CONFIG_HOME/velmora/wq.conf\n"
+    "(~/.config/velmora/wq.conf), else /etc/velmora/wq.conf.\n"
+    "\n"
+    "  -h, --help   show this text and change nothing\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Nothing is installed unless the command line is empty.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "-h") != 0) {
+            std::fprintf(stderr, "wq-install: unknown option '%s'\nTry 'wq-install --help'.\n", argv[i]);
+            return 2;
+        }
+    }
+    if (argc > 1) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     // The button pictures are drawn without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -45,6 +82,7 @@ int main(int argc, char** argv)
         for (const QString& p : install::copyPrograms(root, QCoreApplication::applicationDirPath()))
             out << "installed " << p << "\n";
         out << "installation tree: " << root << "\n";
+        out << "deployment file: " << deploymentFilePath() << "\n";
         return 0;
     } catch (const DeploymentError& e) {
         err << "wq-install: " << e.message() << "\n";

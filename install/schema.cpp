@@ -78,6 +78,13 @@ void createSyudataTables(Db& db)
       "日数１" INTEGER, "日数２" INTEGER, "日数３" INTEGER))"));
     db.execScript(QStringLiteral(R"(CREATE TABLE "kyumei" (
       "年月日" INTEGER, "社員システム番号" INTEGER, "システム番号" INTEGER, "休暇名" TEXT, "休出" INTEGER))"));
+    // The keys the import replaces rows by; not unique, older files may
+    // hold the same key twice.
+    db.execScript(QStringLiteral(R"(
+      CREATE INDEX "syumei_key" ON "syumei" ("社員システム番号","出社日");
+      CREATE INDEX "kinjisyu_key" ON "kinjisyu" ("社員システム番号","年月日","勤務種類");
+      CREATE INDEX "kinnisu_key" ON "kinnisu" ("社員システム番号","年月","システム番号","休暇残業");
+      CREATE INDEX "kyumei_key" ON "kyumei" ("社員システム番号","年月日"))"));
     createSettings(db, QStringLiteral("syu_kihon"));
 }
 

@@ -52,14 +52,17 @@ Deployment loadDeployment(const QString& path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        throw DeploymentError(QStringLiteral("The deployment file %1 does not exist. Run wq-install first.").arg(path));
+        throw DeploymentError(DeploymentError::Kind::Missing, path,
+                              QStringLiteral("The deployment file %1 does not exist. Run wq-install first.").arg(path));
     if (st.st_mode & (S_IRWXG | S_IRWXO))
-        throw DeploymentError(QStringLiteral("The deployment file %1 is readable by other users; "
+        throw DeploymentError(DeploymentError::Kind::Exposed, path,
+                              QStringLiteral("The deployment file %1 is readable by other users; "
                                              "allow only its owner (chmod 600 %1).")
                                   .arg(path));
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw DeploymentError(QStringLiteral("The deployment file %1 cannot be read.").arg(path));
+        throw DeploymentError(DeploymentError::Kind::Unreadable, path,
+                              QStringLiteral("The deployment file %1 cannot be read.").arg(path));
     Deployment d;
     d.root = ini.value(QStringLiteral("root")).toString().trimmed();
     d.databasePassword = ini.value(QStringLiteral("database_password")).toString().toUtf8();
@@ -69,7 +72,8 @@ Deployment loadDeployment(const QString& path)
     if (ok && port > 0 && port < 65536)
         d.lockPort = port;
     if (d.databasePassword.isEmpty())
-        throw DeploymentError(QStringLiteral("The deployment file %1 sets no database_password.").arg(path));
+        throw DeploymentError(DeploymentError::Kind::NoPassword, path,
+                              QStringLiteral("The deployment file %1 sets no database_password.").arg(path));
     return d;
 }
 

@@ -15,14 +15,27 @@ struct Deployment {
 
 class DeploymentError : public std::runtime_error {
 public:
+    // Why the file was refused; Other for anything else (writing included).
+    enum class Kind { Missing, Exposed, Unreadable, NoPassword, Other };
+
     explicit DeploymentError(const QString& message)
+        : DeploymentError(Kind::Other, QString(), message)
+    {
+    }
+    DeploymentError(Kind kind, const QString& path, const QString& message)
         : std::runtime_error(message.toStdString())
+        , kind_(kind)
+        , path_(path)
         , message_(message)
     {
     }
-    const QString& message() const { return message_; }
+    Kind kind() const { return kind_; }
+    const QString& path() const { return path_; } // the file, when known
+    const QString& message() const { return message_; } // English, for stderr
 
 private:
+    Kind kind_;
+    QString path_;
     QString message_;
 };
 

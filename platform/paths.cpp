@@ -25,6 +25,13 @@ QString defaultRoot()
     return QDir::cleanPath(base + QStringLiteral("/velmora/wq"));
 }
 
+QString rootFromSetting(const QString& stored)
+{
+    if (stored.isEmpty() || stored.trimmed() == QLatin1String(kDefaultRootSetting))
+        return defaultRoot();
+    return stored;
+}
+
 QString under(const QString& root, const QString& relative)
 {
     return QDir::cleanPath(root + u'/' + relative);
@@ -46,9 +53,12 @@ QString runMarker(const QString& r, const QString& program)
     return runDir(r) + u'/' + program + QStringLiteral(".lock");
 }
 
+QString receptionLog(const QString& r) { return under(r, QStringLiteral("comdata/logdata.dat")); }
+
 QString programDir(const QString& r) { return under(r, QString::fromLatin1(kProgramFolder)); }
 QString losysDb(const QString& r) { return programDir(r) + QStringLiteral("/data/system/losys.mdb"); }
 QString programExeDir(const QString& r) { return programDir(r) + QStringLiteral("/system/exe/exe"); }
+QString receptionImport(const QString& r) { return programExeDir(r) + QStringLiteral("/dravinet"); }
 QString buttonPictureDir(const QString& r) { return programDir(r) + QStringLiteral("/system/pic/botan"); }
 QString helpDir(const QString& r) { return programDir(r) + QStringLiteral("/help"); }
 QString newsFile(const QString& r) { return programDir(r) + QStringLiteral("/data/trn/info/intinfsyu.dat"); }

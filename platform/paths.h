@@ -10,6 +10,15 @@ namespace tree {
 // $XDG_DATA_HOME/velmora/wq.
 QString defaultRoot();
 
+// What a root setting holds when it means the default root: it reads back as
+// the default root of each run, so a copied or moved tree keeps to its own
+// files. No folder path stored there holds an angle bracket.
+inline const char* const kDefaultRootSetting = "<default>";
+
+// The folder a stored root setting names: the default root for an empty
+// setting or the marker, else the setting as it is.
+QString rootFromSetting(const QString& stored);
+
 // Joins a root and a relative path made of '/'-separated parts.
 QString under(const QString& root, const QString& relative);
 
@@ -24,10 +33,12 @@ QString receptionDb(const QString& serverRoot, int channel); // hanjyusinNN.mdb
 QString sharedExeDir(const QString& serverRoot); // comdata/exe/exe
 QString runDir(const QString& serverRoot);      // comdata/run
 QString runMarker(const QString& serverRoot, const QString& program);
+QString receptionLog(const QString& serverRoot); // comdata/logdata.dat
 
 QString programDir(const QString& localRoot);   // ridavi700
 QString losysDb(const QString& localRoot);      // ridavi700/data/system/losys.mdb
 QString programExeDir(const QString& localRoot); // ridavi700/system/exe/exe
+QString receptionImport(const QString& localRoot); // ridavi700/system/exe/exe/dravinet
 QString buttonPictureDir(const QString& localRoot); // ridavi700/system/pic/botan
 QString helpDir(const QString& localRoot);      // ridavi700/help
 QString newsFile(const QString& root);         // ridavi700/data/trn/info/intinfsyu.dat

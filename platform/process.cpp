@@ -1,8 +1,71 @@
 #include "platform/process.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace process {
+
+namespace {
+
+// What a child may write to stderr and still be read back whole.
+constexpr qint64 kStderrLimit = 64 * 1024;
+
+// An unnamed file for the child's stderr: unlike a pipe it never fills up and
+// never breaks when the child outlives the wait.
+int anonymousFile()
+{
+    const QByteArray dir = QFile::encodeName(QDir::tempPath());
+    int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    QByteArray name = dir + "/wq-stderr-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(name.constData());
+    return fd;
+}
+
+QByteArray readBack(int fd)
+{
+    QByteArray out;
+    char buf[4096];
+    off_t at = 0;
+    while (out.size() < kStderrLimit) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        out.append(buf, n);
+        at += n;
+    }
+    return out.left(kStderrLimit);
+}
+
+std::vector<char*> pointers(std::vector<QByteArray>& texts)
+{
+    std::vector<char*> p;
+    p.reserve(texts.size() + 1);
+    for (QByteArray& t : texts)
+        p.push_back(t.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+} // namespace
 
 bool startDetached(const QString& program, const QStringList& args, const QProcessEnvironment& env)
 {
@@ -14,28 +77,101 @@ bool startDetached(const QString& program, const QStringList& args, const QProce
     return p.startDetached();
 }
 
-std::optional<int> runAndWait(const QString& program, const QStringList& args, int timeoutMs,
-                              const QProcessEnvironment& env)
+QString Ending::describe() const
 {
-    auto* p = new QProcess;
-    p->setProgram(program);
-    p->setArguments(args);
-    p->setProcessEnvironment(env);
-    p->setStandardInputFile(QProcess::nullDevice());
-    p->start();
-    if (!p->waitForStarted()) {
-        delete p;
-        return std::nullopt;
+    switch (how) {
+    case How::Exited:
+        return QStringLiteral("exit code %1").arg(code);
+    case How::Signalled:
+        return QStringLiteral("signal %1").arg(code);
+    case How::TimedOut:
+        return QStringLiteral("still running after the wait");
+    case How::NotStarted:
+        return QStringLiteral("not started: ") + error;
     }
-    if (!p->waitForFinished(timeoutMs)) {
-        // Still running: let it go on and forget it.
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-        return std::nullopt;
+    return QString();
+}
+
+Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs, const QProcessEnvironment& env,
+                  const std::function<void(pid_t)>& started)
+{
+    Ending ending;
+    std::vector<QByteArray> argText{QFile::encodeName(program)};
+    for (const QString& a : args)
+        argText.push_back(a.toLocal8Bit());
+    std::vector<QByteArray> envText;
+    for (const QString& e : env.toStringList())
+        envText.push_back(e.toLocal8Bit());
+    std::vector<char*> argv = pointers(argText);
+    std::vector<char*> envp = pointers(envText);
+
+    const int errFd = anonymousFile();
+    if (errFd < 0) {
+        ending.error = QString::fromLocal8Bit(std::strerror(errno));
+        return ending;
     }
-    const std::optional<int> code = p->exitStatus() == QProcess::NormalExit ? std::optional<int>(p->exitCode())
-                                                                            : std::nullopt;
-    delete p;
-    return code;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int rc = program.contains(u'/')
+        ? ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data())
+        : ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        ::close(errFd);
+        ending.error = QString::fromLocal8Bit(std::strerror(rc));
+        return ending;
+    }
+    ending.pid = pid;
+    if (started)
+        started(pid);
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            if (WIFEXITED(status)) {
+                ending.how = Ending::How::Exited;
+                ending.code = WEXITSTATUS(status);
+            } else {
+                ending.how = Ending::How::Signalled;
+                ending.code = WTERMSIG(status);
+            }
+            break;
+        }
+        if (r < 0 && errno != EINTR) {
+            // Reaped elsewhere: how it ended is not known.
+            ending.how = Ending::How::Signalled;
+            ending.code = 0;
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            ending.how = Ending::How::TimedOut;
+            break;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+    ending.stderrText = readBack(errFd);
+    ::close(errFd);
+    return ending;
 }
 
 } // namespace process

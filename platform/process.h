@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <functional>
+
+#include <sys/types.h>
 
 // Programs are started from an argument vector, never through a shell.
 namespace process {
@@ -13,10 +16,26 @@ namespace process {
 bool startDetached(const QString& program, const QStringList& args = {},
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
-// Starts a program and waits up to timeoutMs for it to end. The exit code,
-// or nothing when it could not start or was still running (then it is left
-// running).
-std::optional<int> runAndWait(const QString& program, const QStringList& args, int timeoutMs,
-                              const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+// How a child ended.
+struct Ending {
+    enum class How { Exited, Signalled, TimedOut, NotStarted };
+    How how = How::NotStarted;
+    int code = 0;        // the exit code, or the signal
+    pid_t pid = 0;       // 0 when it did not start
+    QString error;       // why it did not start
+    QByteArray stderrText; // what it wrote to stderr (up to the time-out)
+
+    bool succeeded() const { return how == How::Exited && code == 0; }
+    // "exit code 1", "signal 9", "still running after 20 s", "not started: ..."
+    QString describe() const;
+};
+
+// Starts a program, stdin from /dev/null, stdout inherited, stderr caught,
+// and waits up to timeoutMs for it to end. A child still running then is
+// left running (and no longer waited for). started, when given, runs once the
+// child is there, before the wait.
+Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs,
+                  const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                  const std::function<void(pid_t)>& started = {});
 
 } // namespace process

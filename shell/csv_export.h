@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cp932.h"
 #include "platform/prompt.h"
 
 #include <QByteArray>
@@ -39,9 +40,6 @@ QString csv_folder_key(const QString& reportNo);
 // One line of the file: the texts of the columns wider than 0, joined by
 // commas, commas inside a text removed. No line end.
 QString csv_line(const QStringList& texts, const std::vector<int>& widths);
-
-// A text in the ANSI code page of the files (CP932).
-QByteArray to_cp932(const QString& text);
 
 // Writes the five headings and the grid to path, CRLF line ends, CP932.
 // The file appears complete or not at all: an older file stays as it was

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "platform/db.h"
+#include "platform/deployment.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
 #include "shell/reception_files.h"
@@ -58,6 +59,29 @@ ShareConnection* g_share = nullptr;
 
 const QString kDataVersion = QStringLiteral("2006041301");
 
+// SQLite's message for a key that does not open the file.
+const char* const kNotADatabase = "file is encrypted or is not a database";
+
+// The top folder of a tree file: comdata or the program folder.
+QString topFolderOf(const QString& file)
+{
+    const QStringList parts = QDir::cleanPath(file).split(u'/');
+    for (int i = parts.size() - 2; i >= 0; --i)
+        if (parts[i] == QLatin1String("comdata") || parts[i] == QLatin1String(tree::kProgramFolder))
+            return parts[i];
+    return QString();
+}
+
+// The root that holds a tree file; empty for a file outside a tree.
+QString treeRootOf(const QString& file)
+{
+    const QString top = topFolderOf(file);
+    if (top.isEmpty())
+        return QString();
+    const QString clean = QDir::cleanPath(file);
+    return clean.left(clean.lastIndexOf(u'/' + top + u'/'));
+}
+
 int wholeNumber(const QString& text)
 {
     return static_cast<int>(Value(text).toInteger());
@@ -67,9 +91,39 @@ int wholeNumber(const QString& text)
 
 QString startup_failure_text(const DbError& e)
 {
-    if (!QFileInfo::exists(e.file()))
+    if (!QFileInfo::exists(e.file())) {
+        const QString root = treeRootOf(e.file());
+        if (!root.isEmpty() && !QFileInfo(root + u'/' + topFolderOf(e.file())).isDir())
+            return QStringLiteral("インストールツリーがありません（%1）。\n"
+                                  "wq-install を実行すると、ツリーが作成されます。")
+                .arg(QDir::toNativeSeparators(root));
         return QStringLiteral("ファイルが見つかりません。");
+    }
+    if (e.message().endsWith(QLatin1String(kNotADatabase)))
+        return QStringLiteral("設定ファイル %1 の database_password では、このファイルを開けません。\n"
+                              "パスワードが違うか、ファイルが壊れています。")
+            .arg(deploymentFilePath());
     return QStringLiteral("ファイルを開けないか、読み書きできません（%1）。").arg(e.message());
+}
+
+QString startup_failure_text(const DeploymentError& e)
+{
+    const QString file = e.path().isEmpty() ? QStringLiteral("設定ファイル") : QStringLiteral("設定ファイル ") + e.path();
+    switch (e.kind()) {
+    case DeploymentError::Kind::Missing:
+        return QStringLiteral("%1 がありません。\nwq-install を実行すると作成されます。").arg(file);
+    case DeploymentError::Kind::Exposed:
+        return QStringLiteral("%1 はほかのユーザーも読めるため、起動できません。\n"
+                              "所有者だけが読めるようにしてください（chmod 600 %2）。")
+            .arg(file, e.path());
+    case DeploymentError::Kind::Unreadable:
+        return QStringLiteral("%1 を読めません。").arg(file);
+    case DeploymentError::Kind::NoPassword:
+        return QStringLiteral("%1 に database_password がありません。").arg(file);
+    case DeploymentError::Kind::Other:
+        break;
+    }
+    return QStringLiteral("%1 を使えません。\n%2").arg(file, e.message());
 }
 
 ShareConnection& shareConnection()
@@ -124,7 +178,7 @@ void load_era_arrays(Db& comsys)
 
 QString reception_import_path()
 {
-    return tree::programExeDir(tree::defaultRoot()) + QStringLiteral("/dravinet");
+    return tree::receptionImport(tree::defaultRoot());
 }
 
 bool 初期セットアップ()
@@ -177,28 +231,25 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
     s.edition_code = s.edition_version.left(4);
     s.edition_revision = (QStringLiteral("00") + s.edition_version.right(2)).right(2);
     s.app_drive = QCoreApplication::applicationDirPath().left(1);
-    const QString defaultRoot = tree::defaultRoot();
 
     // losys.mdb, opened once; the first read fills the empty roots, so it
     // lies below the default root.
-    const QString serverRoot = read_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), 1);
-    s.server_root = serverRoot;
-    const QString localRoot = read_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), 2);
-    s.local_root = localRoot;
-    // An empty root setting holds the default root from now on.
-    if (serverRoot.isEmpty())
-        write_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), defaultRoot, 2);
-    if (localRoot.isEmpty())
-        write_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), defaultRoot, 2);
+    const QString serverSetting = read_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), 1);
+    const QString localSetting = read_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), 2);
+    s.server_root = tree::rootFromSetting(serverSetting);
+    s.local_root = tree::rootFromSetting(localSetting);
+    // An empty root setting means the default root from now on; it is stored
+    // as the marker, never as this run's path, which a copy would carry.
+    const QString marker = QString::fromLatin1(tree::kDefaultRootSetting);
+    if (serverSetting.isEmpty())
+        write_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), marker, 2);
+    if (localSetting.isEmpty())
+        write_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), marker, 2);
     s.server_mode = wholeNumber(read_setting(QStringLiteral("losystem"), QStringLiteral("使用区分"), 2));
     // The account serves only the share connection below.
     const QString user = read_setting(QStringLiteral("losystem"), QStringLiteral("winユーザー名"), 2).trimmed();
     const QString password = read_setting(QStringLiteral("losystem"), QStringLiteral("winパスワード"), 2).trimmed();
     s.net_info_flag = wholeNumber(read_setting(QStringLiteral("losystem"), QStringLiteral("ネット情報"), 3));
-    if (s.server_root.isEmpty())
-        s.server_root = defaultRoot;
-    if (s.local_root.isEmpty())
-        s.local_root = defaultRoot;
 
     if (is_network_root(s.server_root) && !connect_server_share(s.server_root, user, password))
         return false;

@@ -8,6 +8,7 @@
 
 class Db;
 class DbError;
+class DeploymentError;
 
 // What follows the start-up.
 enum class StartupNext {
@@ -36,8 +37,14 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
 // Brings korundelバージョン of syu_kihon to data_version.
 void db追加_テーブル();
 
-// A start-up failure in words for the user (the file is named apart).
+// A start-up failure in words for the user (the file is named apart): a
+// missing file or tree, a file the deployment file's password does not open,
+// any other failure with SQLite's message.
 QString startup_failure_text(const DbError& e);
+
+// A refused deployment file in words for the user, naming the file; the
+// error's own English message is the line for stderr.
+QString startup_failure_text(const DeploymentError& e);
 
 // Reaches a server root that lies on the network. On Linux the system mounts
 // network shares; connect() says whether the root can be reached. The account

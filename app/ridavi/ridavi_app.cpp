@@ -5,17 +5,21 @@
 #include "masters/worktime/screens/screens.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
+#include "platform/prompt.h"
+#include "platform/tree_files.h"
 #include "install/drawing.h"
 #include "platform/widgets/qt_prompt.h"
 #include "platform/widgets/screen_registry.h"
 #include "reports/screens/screens.h"
 #include "shell/exit_backup.h"
+#include "shell/startup.h"
+#include "shell/screens/help_open.h"
 #include "shell/screens/info_window.h"
 #include "shell/screens/mainform.h"
 #include "shell/screens/stg.h"
+#include "shell/startup.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 
@@ -37,23 +41,34 @@ void registerScreens(ScreenRegistry& r)
 
 int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
 {
+    // The files of the start-up open while the window system comes up; a
+    // refusal below is told once the application object exists.
+    struct DropUntaken {
+        ~DropUntaken() { TreeFiles::dropOpenedAhead(); }
+    } dropUntaken;
+    try {
+        if (cipherAvailable())
+            open_startup_files_ahead();
+    } catch (const DeploymentError&) {
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ridavi"));
     installFontSubstitutes();
+    installQtPrompt();
+    installHelpBrowser();
     try {
         deployment();
     } catch (const DeploymentError& e) {
         std::fprintf(stderr, "ridavi: %s\n", qPrintable(e.message()));
-        QMessageBox::critical(nullptr, QStringLiteral("ridavi"), e.message());
+        prompt().tell(startup_failure_text(e), QStringLiteral("起動エラー"), Prompt::Icon::Critical);
         return 1;
     }
     if (!cipherAvailable()) {
         std::fprintf(stderr, "ridavi: the SQLCipher library does not answer PRAGMA cipher_version\n");
-        QMessageBox::critical(nullptr, QStringLiteral("ridavi"),
-                              QStringLiteral("暗号化データベースのライブラリーが使えません。"));
+        prompt().tell(QStringLiteral("暗号化データベースのライブラリーが使えません。"), QStringLiteral("起動エラー"),
+                      Prompt::Icon::Critical);
         return 1;
     }
-    installQtPrompt();
     if (beforeStart)
         beforeStart();
     registerScreens(screens());

@@ -5,8 +5,11 @@
 #include "shell/settings_store.h"
 #include "shell/today.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 
 namespace {
 
@@ -325,7 +329,8 @@ bool PrintJob::finish()
 
 // ---- shared pieces of the report printers
 
-ColumnEdges lay_out_columns(const ReportView& grid, int reportKind, double frameLeft, int restartAt, int restartFrom)
+ColumnEdges lay_out_columns(const ReportView& grid, int reportKind, double frameLeft, int restartAt, int restartFrom,
+                            int restartEvery)
 {
     ColumnEdges e;
     const int cols = grid.colCount();
@@ -333,7 +338,9 @@ ColumnEdges lay_out_columns(const ReportView& grid, int reportKind, double frame
     e.right.resize(cols);
     double x = frameLeft;
     for (int c = 0; c < cols; ++c) {
-        if (c == restartAt && restartFrom >= 0 && restartFrom < c)
+        const bool restart = restartAt >= 0 && (c == restartAt || (restartEvery > 0 && c > restartAt &&
+                                                                   (c - restartAt) % restartEvery == 0));
+        if (restart && restartFrom >= 0 && restartFrom < c)
             x = e.right[restartFrom];
         const ColumnFormat f = report_column_format(c, reportKind, grid);
         e.left[c] = x;
@@ -345,6 +352,27 @@ ColumnEdges lay_out_columns(const ReportView& grid, int reportKind, double frame
     return e;
 }
 
+int ColumnPages::pages(int cols) const
+{
+    return cols <= firstPage ? 1 : 1 + (cols - firstPage + more - 1) / more;
+}
+
+std::vector<int> ColumnPages::columns(int page, int cols) const
+{
+    std::vector<int> out;
+    if (page == 1) {
+        for (int c = 0; c < std::min(cols, firstPage); ++c)
+            out.push_back(c);
+        return out;
+    }
+    for (int c = 0; c < kept; ++c)
+        out.push_back(c);
+    const int first = firstPage + more * (page - 2);
+    for (int c = first; c < std::min(cols, first + more); ++c)
+        out.push_back(c);
+    return out;
+}
+
 void print_cell(PrintJob& job, const ColumnFormat& f, const QString& cell, double y, double left)
 {
     job.setFontSize(kBodyPoints);
@@ -352,13 +380,7 @@ void print_cell(PrintJob& job, const ColumnFormat& f, const QString& cell, doubl
         return;
     const QString built = column_cell_text(f, cell);
     if (f.isText()) {
-        const double offset = column_text_offset(f, built);
-        double size = fit_font_size(f.width, offset, built, 9);
-        if (size > 9)
-            size = kBodyPoints;
-        job.setFontSize(size);
-        job.print_text_at(built, y, left + offset);
-        job.setFontSize(kBodyPoints);
+        print_fitted_text(job, built, y, left, f.width, column_text_offset(f, built));
         return;
     }
     // A number stands right-aligned in its field; one longer than the field
@@ -374,6 +396,16 @@ void print_cell(PrintJob& job, const ColumnFormat& f, const QString& cell, doubl
     if (needed > room && room > 0)
         job.setFontSize(kBodyPoints * room / needed);
     job.print_text_ending_at(digits, y, fieldEnd);
+    job.setFontSize(kBodyPoints);
+}
+
+void print_fitted_text(PrintJob& job, const QString& text, double y, double left, double width, double offset)
+{
+    double size = fit_font_size(width, offset, text, 9);
+    if (size > 9)
+        size = kBodyPoints;
+    job.setFontSize(size);
+    job.print_text_at(text, y, left + offset);
     job.setFontSize(kBodyPoints);
 }
 
@@ -399,4 +431,18 @@ void draw_frame_and_rows(PrintJob& job)
         job.rule(y, s.left, y, s.right, first ? kThickRule : kThinRule);
         first = false;
     }
+}
+
+WaitCursor::WaitCursor()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        set_ = true;
+    }
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (set_)
+        QGuiApplication::restoreOverrideCursor();
 }

@@ -129,13 +129,30 @@ struct ColumnEdges {
 };
 // Walks the columns from the frame's left edge. With restartAt >= 0 the
 // walk goes back to the right edge of column restartFrom when it reaches
-// column restartAt (the continuation pages of reports 4 and 5).
+// column restartAt, and again every restartEvery columns after it when that
+// is above 0 (the continuation pages of reports 4 and 5).
 ColumnEdges lay_out_columns(const ReportView& grid, int reportKind, double frameLeft, int restartAt = -1,
-                            int restartFrom = -1);
+                            int restartFrom = -1, int restartEvery = 0);
+
+// Which grid columns go on which page when a grid is wider than a page: the
+// first page holds columns 0 to firstPage - 1, each further page columns 0
+// to kept - 1 and then up to `more` further columns.
+struct ColumnPages {
+    int firstPage = 0;
+    int kept = 0;
+    int more = 0;
+
+    int pages(int cols) const;
+    // The columns of page p (1-based) of a grid of `cols` columns.
+    std::vector<int> columns(int page, int cols) const;
+};
 
 // One cell at 9.1 points (a text column at its fitted size) on the row whose
 // text stands at y, in the column starting at left.
 void print_cell(PrintJob& job, const ColumnFormat& f, const QString& cell, double y, double left);
+// A text at left + offset in a column `width` mm wide, at the size that
+// fits it there (never above 9.1 points); the size is 9.1 points afterwards.
+void print_fitted_text(PrintJob& job, const QString& text, double y, double left, double width, double offset);
 // A column heading centred between left and left + width.
 void print_heading(PrintJob& job, const QString& heading, double y, double left, double width);
 
@@ -151,6 +168,18 @@ QString print_date_text();
 
 // The frame (8 px) and the row rules (the first 8 px, the others 4) of a page.
 void draw_frame_and_rows(PrintJob& job);
+
+// The hourglass while a job is drawn, back on every path.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool set_ = false;
+};
 
 // The message shown when the configured printer is not installed.
 QString printer_missing_text();

@@ -5,32 +5,8 @@
 #include "shell/csv_export.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 
 namespace {
-
-// The hourglass while a job is drawn, back on every path.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            set_ = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (set_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool set_ = false;
-};
 
 // Titles, date, page number, headings and rules of a filled page.
 void closeListPage(PrintJob& job, const ReportView& screen, int reportNo, const ColumnEdges& edges)

@@ -9,6 +9,7 @@
 #include "platform/widgets/screen_registry.h"
 #include "reports/list_reports.h"
 #include "reports/print/print_list.h"
+#include "reports/screens/sheet_reports.h"
 #include "shell/comsys_lookup.h"
 #include "shell/date_completion.h"
 #include "shell/date_routines.h"
@@ -144,8 +145,8 @@ std::map<int, syu_01::Procedures>& procedureTable()
                 [](syu_01& s) { extractList(s, 3, reports::work_type_list); }, printList(3)};
         t[6] = {[](syu_01& s) { layoutList(s, 6); },
                 [](syu_01& s) { extractList(s, 6, reports::holiday_kind_list); }, printList(6)};
-        t[4] = {};
-        t[5] = {};
+        t[4] = attendance_sheet_procedures();
+        t[5] = worktime_list_procedures();
         return t;
     }();
     return table;
@@ -381,7 +382,7 @@ void syu_01::formLoad()
     }
     if (reportNo() == 4) {
         for (int y = -3; y <= 3; ++y)
-            yyyymm[0]->addItem(yearText(now.addYears(y)));
+            yyyymm[0]->addItem(yearText(now.addYears(y)), now.addYears(y).year());
         for (int m = 1; m <= 12; ++m)
             yyyymm[1]->addItem(QString::number(m));
         yyyymm[0]->setCurrentIndex(3);

@@ -34,8 +34,7 @@ public:
         std::function<void(syu_01&)> extract; // runs the layout, then fills the grids
         std::function<void(syu_01&)> print;   // prints what the grids hold now
     };
-    // Replaces the procedures of a report number (1..6). Reports 1, 2, 3 and
-    // 6 are built in; 4 and 5 do nothing until plugged in.
+    // Replaces the procedures of a report number (1..6); all six are built in.
     static void setProcedures(int reportNo, Procedures procedures);
     static Procedures procedures(int reportNo);
 

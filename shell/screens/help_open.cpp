@@ -1,19 +1,67 @@
 #include "shell/screens/help_open.h"
 
+#include "platform/prompt.h"
 #include "shell/help_pages.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QProcess>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
 
+// Names the page file for the user to open by hand.
+void tellCannotOpen(const QUrl& url)
+{
+    prompt().tell(QStringLiteral("ヘルプのページを開けませんでした。\nブラウザーで次のファイルを開いてください。\n\n%1")
+                      .arg(QDir::toNativeSeparators(url.toLocalFile())),
+                  QStringLiteral("ヘルプ"), Prompt::Icon::Warning);
+}
+
 void openPage(const QString& page)
 {
     // The browser reports a missing page itself.
-    QDesktopServices::openUrl(help_page_url(page));
+    const QUrl url = help_page_url(page);
+    if (!QDesktopServices::openUrl(url))
+        tellCannotOpen(url);
 }
 
+// Opens file URLs with xdg-open and waits for its answer: without a browser
+// it ends with an error, which Qt's own detached start never sees.
+class XdgOpen : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+public slots:
+    void open(const QUrl& url)
+    {
+        auto* p = new QProcess(this);
+        connect(p, &QProcess::finished, this, [p, url](int code, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || code != 0)
+                tellCannotOpen(url);
+            p->deleteLater();
+        });
+        connect(p, &QProcess::errorOccurred, this, [p, url](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) {
+                tellCannotOpen(url);
+                p->deleteLater();
+            }
+        });
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->setStandardInputFile(QProcess::nullDevice());
+        p->start(QStringLiteral("xdg-open"), {url.toLocalFile()});
+    }
+};
+
 } // namespace
+
+void installHelpBrowser()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), new XdgOpen(QCoreApplication::instance()), "open");
+}
 
 void open_help_index()
 {
@@ -30,3 +78,5 @@ void open_form_help(const QWidget& form)
     if (const std::optional<QString> page = form_help_page(name, chouno))
         openPage(*page);
 }
+
+#include "help_open.moc"

@@ -107,7 +107,7 @@ void stg::Form_Activate()
         });
     } catch (const DbError& e) {
         const QString text = startup_failure_text(e);
-        report(e.file() + QStringLiteral(": ") + text);
+        report(e.file() + QStringLiteral(": ") + e.message());
         prompt().tell(text + QStringLiteral("\n\n") + e.file(), QStringLiteral("起動エラー"), Prompt::Icon::Critical);
         emit failed(1);
         return;

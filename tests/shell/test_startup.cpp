@@ -1,5 +1,6 @@
 #include "install/schema.h"
 #include "platform/db.h"
+#include "platform/deployment.h"
 #include "platform/paths.h"
 #include "shell/reception_files.h"
 #include "shell/settings_store.h"
@@ -8,8 +9,11 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -79,6 +83,54 @@ int receptionFiles(const QString& root)
     return QDir(tree::receptionDir(root)).entryList({QStringLiteral("hanjyusin*.mdb")}, QDir::Files).size();
 }
 
+// Copies a tree file by file, as cp -a would.
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QVERIFY(QFile::copy(file, target));
+    }
+}
+
+// Every file of a tree with a hash of its bytes, sorted.
+QStringList treeContents(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("unreadable ") + f.fileName()};
+        out << f.fileName().mid(root.size()) + u' '
+                + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+// What a start meets before its first window, as the program goes: the
+// deployment file, then the start-up. The refusal for the user, or "" when
+// it started; english gets the line for stderr.
+QString startupRefusal(QString& english)
+{
+    resetDeployment();
+    try {
+        deployment();
+        Value syokai_flg;
+        run_startup(syokai_flg);
+        return QString();
+    } catch (const DeploymentError& e) {
+        english = e.message();
+        return startup_failure_text(e);
+    } catch (const DbError& e) {
+        english = e.message();
+        return startup_failure_text(e);
+    }
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -105,8 +157,7 @@ private slots:
         QCOMPARE(s.server_mode, 0);
         QCOMPARE(s.era_name[0].toText(), QStringLiteral("令和"));
         Db losys = t.losys();
-        QCOMPARE(settings(losys, "losystem"),
-                 (QStringList{"サーバーＰＣ=" + t.root(), "ローカルＰＣ=" + t.root()}));
+        QCOMPARE(settings(losys, "losystem"), (QStringList{"サーバーＰＣ=<default>", "ローカルＰＣ=<default>"}));
         Db syudata = t.syudata();
         QCOMPARE(settings(syudata, "syu_kihon"), QStringList{"korundelバージョン=2006041301"});
         QCOMPARE(shared().data_version, QStringLiteral("2006041301"));
@@ -281,6 +332,155 @@ private slots:
         }
         QVERIFY(shared().era_name[0].isEmpty());
         setShareConnection(nullptr);
+    }
+
+    void copiedTreeKeepsToItsOwnFiles()
+    {
+        FixtureTree origin;
+        ScriptedPrompt noBoxes;
+        Value first;
+        QCOMPARE(run_startup(first), StartupNext::FirstStart); // the origin is now a used tree
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.path() + QStringLiteral("/wq");
+        copyTree(origin.root(), copy);
+        const QStringList originBefore = treeContents(origin.root());
+
+        qputenv("VELMORA_WQ_ROOT", QFile::encodeName(copy));
+        shared() = SharedState();
+        Value again;
+        QCOMPARE(run_startup(again), StartupNext::Main);
+        QCOMPARE(shared().server_root, copy);
+        QCOMPARE(shared().local_root, copy);
+        QCOMPARE(treeContents(origin.root()), originBefore);
+        Db copiedRegistry = origin.open(tree::allsystemDb(copy));
+        QCOMPARE(copiedRegistry.scalar(QStringLiteral(R"(SELECT "受信ファイルpafi" FROM "allsystem")")).toText(),
+                 tree::programExeDir(copy) + QStringLiteral("/dravinet"));
+
+        // A damaged database of the copy stops the copy's start.
+        QFile comsys(tree::comsysDb(copy));
+        QVERIFY(comsys.open(QIODevice::ReadWrite));
+        comsys.write(QByteArray(4096, 'x'));
+        comsys.close();
+        shared() = SharedState();
+        Value broken;
+        try {
+            run_startup(broken);
+            QFAIL("the copy started on a damaged database");
+        } catch (const DbError& e) {
+            QCOMPARE(e.file(), tree::comsysDb(copy));
+        }
+        QCOMPARE(treeContents(origin.root()), originBefore);
+    }
+
+    void rootSettings_data()
+    {
+        // {default}: the run's default root; {other}: a second tree; "-": no row.
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("serverRoot");
+        QTest::addColumn<QString>("localRoot");
+        QTest::addColumn<QStringList>("storedAfter");
+        QTest::newRow("marker") << "<default>" << " <default> " << "{default}" << "{default}"
+                                << QStringList{"サーバーＰＣ=<default>", "ローカルＰＣ= <default> "};
+        QTest::newRow("set on purpose") << "{other}" << "-" << "{other}" << "{default}"
+                                        << QStringList{"サーバーＰＣ={other}", "ローカルＰＣ=<default>"};
+        QTest::newRow("empty server, local set") << "" << "{other}" << "{default}" << "{other}"
+                                                 << QStringList{"サーバーＰＣ=<default>", "ローカルＰＣ={other}"};
+        QTest::newRow("this run's root set as a path") << "{default}" << "{default}" << "{default}" << "{default}"
+                                                       << QStringList{"サーバーＰＣ={default}", "ローカルＰＣ={default}"};
+    }
+    void rootSettings()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, local);
+        QFETCH(QString, serverRoot);
+        QFETCH(QString, localRoot);
+        QFETCH(QStringList, storedAfter);
+        FixtureTree other;
+        FixtureTree t; // the default root of the run
+        const auto fill = [&](QString text) {
+            return text.replace(QStringLiteral("{default}"), t.root()).replace(QStringLiteral("{other}"), other.root());
+        };
+        {
+            Db losys = t.losys();
+            if (server != "-")
+                put(losys, "losystem", "サーバーＰＣ", fill(server));
+            if (local != "-")
+                put(losys, "losystem", "ローカルＰＣ", fill(local));
+            put(losys, "losystem", "使用区分", "2");
+        }
+        if (local == "{other}") {
+            Db otherLosys = other.losys();
+            put(otherLosys, "losystem", "使用区分", "2");
+        }
+        ScriptedPrompt noBoxes;
+        Value syokai_flg;
+        run_startup(syokai_flg);
+        QCOMPARE(shared().server_root, fill(serverRoot));
+        QCOMPARE(shared().local_root, fill(localRoot));
+        Db losys = t.losys();
+        QStringList after = settings(losys, "losystem").filter(QStringLiteral("ＰＣ="));
+        after.sort();
+        for (QString& line : storedAfter)
+            line = fill(line);
+        storedAfter.sort();
+        QCOMPARE(after, storedAfter);
+        // The registry of the server root in use got this program's row.
+        Db registry = t.open(tree::allsystemDb(shared().server_root));
+        QCOMPARE(registry.scalar(QStringLiteral(R"(SELECT count(*) FROM "allsystem")")).toNumber(), 1.0);
+    }
+
+    void refusalTexts_data()
+    {
+        // {root}: the tree's root; {config}: the deployment file.
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("textParts");
+        QTest::addColumn<QString>("englishPart");
+        QTest::newRow("wrong database_password")
+            << "wrong password"
+            << QStringList{"設定ファイル {config} の database_password では、このファイルを開けません。",
+                           "パスワードが違うか"}
+            << "file is encrypted or is not a database";
+        QTest::newRow("no tree at the root")
+            << "no tree" << QStringList{"インストールツリーがありません（{root}）", "wq-install"} << "unable to open";
+        QTest::newRow("no deployment file")
+            << "no deployment file" << QStringList{"設定ファイル {config} がありません。", "wq-install"}
+            << "does not exist";
+        QTest::newRow("deployment file readable by others")
+            << "exposed" << QStringList{"設定ファイル {config} はほかのユーザーも読める", "chmod 600 {config}"}
+            << "readable by other users";
+        QTest::newRow("deployment file without password")
+            << "no password" << QStringList{"設定ファイル {config} に database_password がありません。"}
+            << "sets no database_password";
+    }
+    void refusalTexts()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, textParts);
+        QFETCH(QString, englishPart);
+        FixtureTree t(situation != "no tree");
+        const QString config = t.configPath();
+        Deployment d;
+        d.databasePassword = situation == "wrong password" ? QByteArrayLiteral("not-the-key") : FixtureTree::key();
+        if (situation == "no password")
+            d.databasePassword.clear();
+        writeDeployment(config, d);
+        if (situation == "no deployment file")
+            QVERIFY(QFile::remove(config));
+        if (situation == "exposed")
+            QVERIFY(QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+        ScriptedPrompt noBoxes;
+        QString english;
+        const QString text = startupRefusal(english);
+        for (QString part : textParts)
+            QVERIFY2(text.contains(part.replace(QStringLiteral("{root}"), t.root()).replace(QStringLiteral("{config}"), config)),
+                     qPrintable(text));
+        QVERIFY2(english.contains(englishPart), qPrintable(english));
+        for (const QByteArray& key : {FixtureTree::key(), QByteArrayLiteral("not-the-key")})
+            QVERIFY(!text.contains(QString::fromUtf8(key)) && !english.contains(QString::fromUtf8(key)));
+        QVERIFY(!QFileInfo::exists(tree::losysDb(t.root())) || situation != "no tree"); // nothing laid out
+        resetDeployment();
     }
 
     void oldNewsGoesBelowTheDefaultRoot()

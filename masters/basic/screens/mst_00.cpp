@@ -35,6 +35,18 @@ QString lines(std::initializer_list<const char*> parts)
     return text;
 }
 
+// Shows a caption with its lines a little closer than the font's own
+// spacing, so the longest caption leaves a gap above the next row.
+void setCaption(QLabel* label, const QString& text)
+{
+    QString html = text.toHtmlEscaped();
+    while (html.endsWith(u'\n')) // a last empty line would only add height
+        html.chop(1);
+    html.replace(u'\n', QStringLiteral("<br>"));
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<div style=\"line-height:90%\">") + html + QStringLiteral("</div>"));
+}
+
 } // namespace
 
 mst_00::mst_00(QWidget* parent) : QWidget(parent)
@@ -63,8 +75,8 @@ mst_00::mst_00(QWidget* parent) : QWidget(parent)
         lab[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         lab[i]->setWordWrap(true);
     }
-    lab[4]->setText(QStringLiteral("システム的な設定をします。"));
-    lab[5]->setText(QStringLiteral("休暇と出勤の種類を設定します。"));
+    setCaption(lab[4], QStringLiteral("システム的な設定をします。"));
+    setCaption(lab[5], QStringLiteral("休暇と出勤の種類を設定します。"));
 
     pic_bota = screen_parts::bottomBar(this, 120, 14040);
     endbotan = screen_parts::pictureButton(pic_bota, QStringLiteral("endbotan"), QStringLiteral("zen_end.BMP"),
@@ -76,13 +88,13 @@ mst_00::mst_00(QWidget* parent) : QWidget(parent)
 
 void mst_00::コメント表示()
 {
-    lab[0]->setText(lines({"社員名簿を登録します。"}));
-    lab[1]->setText(lines({"勤務の種類を登録します。", "", "（例）", "普通残業、深夜残業、日曜出勤"}));
-    lab[2]->setText(lines({"勤務タイプを設定します。", "『勤務種類』で登録された勤務種類を使用し、",
-                           "曜日別の勤務時間範囲を作成・登録します。", "", "（例）", "普通社員,遅出社員,Ａパート,Ｂパート"}));
-    lab[3]->setText(lines({"それぞれの社員に勤務タイプを設定します。", "『社員』で登録された社員に『勤務タイプ時間設定』",
-                           "で登録された勤務タイプを設定します。", "", "（例）", "山田さんには、普通社員勤務タイプ。",
-                           "田中さんには、Ｂパート勤務タイプ"}));
+    setCaption(lab[0], lines({"社員名簿を登録します。"}));
+    setCaption(lab[1], lines({"勤務の種類を登録します。", "", "（例）", "普通残業、深夜残業、日曜出勤"}));
+    setCaption(lab[2], lines({"勤務タイプを設定します。", "『勤務種類』で登録された勤務種類を使用し、",
+                              "曜日別の勤務時間範囲を作成・登録します。", "", "（例）", "普通社員,遅出社員,Ａパート,Ｂパート"}));
+    setCaption(lab[3], lines({"それぞれの社員に勤務タイプを設定します。", "『社員』で登録された社員に『勤務タイプ時間設定』",
+                              "で登録された勤務タイプを設定します。", "", "（例）", "山田さんには、普通社員勤務タイプ。",
+                              "田中さんには、Ｂパート勤務タイプ"}));
 }
 
 void mst_00::resizeEvent(QResizeEvent* e)

@@ -3,6 +3,7 @@
 #include "install/drawing.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
+#include "tests/reports/print/pdf_words.h"
 #include "tests/reports/print/recording_printer.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
@@ -330,29 +331,17 @@ private slots:
         if (qEnvironmentVariableIsSet("WQ_KEEP_PRINT")) // to look at it
             QFile::copy(pdfPath, qEnvironmentVariable("WQ_KEEP_PRINT"));
 
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
-        QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext (poppler-utils) must run");
-        const QString html = QString::fromUtf8(text.readAllStandardOutput());
-        // word -> top in mm
-        QHash<QString, double> top;
-        static const QRegularExpression word(
-            QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-        for (auto m = word.globalMatch(html); m.hasNext();) {
-            const auto w = m.next();
-            // Some ideographs come back as the radicals that share their glyph.
-            top.insert(w.captured(3).normalized(QString::NormalizationForm_KC), w.captured(2).toDouble() * 25.4 / 72);
-        }
-        QVERIFY2(top.contains(QStringLiteral("社員番号")), qPrintable(html.left(2000)));
-        QVERIFY(qAbs(top.value(QStringLiteral("社員番号")) - 26.4) < 0.8);
-        QVERIFY(qAbs(top.value(QStringLiteral("山田")) - 33.4) < 0.8);
-        QVERIFY(qAbs(top.value(QStringLiteral("佐藤花子")) - 39.4) < 0.8);
-        QVERIFY(top.contains(QStringLiteral("社員一覧表")));
+        QString html;
+        const QHash<QString, QPointF> at = pdfWords(pdfPath, &html);
+        QVERIFY2(!html.isEmpty(), "pdftotext (poppler-utils) must run");
+        const auto top = [&](const QString& w) { return at.value(w, QPointF(-1, -1)).y(); };
+        QVERIFY2(at.contains(QStringLiteral("社員番号")), qPrintable(html.left(2000)));
+        QVERIFY(qAbs(top(QStringLiteral("社員番号")) - 26.4) < 0.8);
+        QVERIFY(qAbs(top(QStringLiteral("山田")) - 33.4) < 0.8);
+        QVERIFY(qAbs(top(QStringLiteral("佐藤花子")) - 39.4) < 0.8);
+        QVERIFY(at.contains(QStringLiteral("社員一覧表")));
 
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdfPath});
-        QVERIFY(info.waitForFinished(30000));
-        const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+        const QString infoText = pdfInfo(pdfPath);
         QVERIFY2(infoText.contains(QStringLiteral("ＶＥＬＭＯＲＡ　トレミナ")), qPrintable(infoText));
         QVERIFY(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
         QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[56][.\\d]* x 84[12][.\\d]* pts"))), qPrintable(infoText)); // A4 portrait

@@ -3,8 +3,11 @@
 #include "shell/screens/help_open.h"
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
+#include "tests/support/scripted_prompt.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -81,6 +84,72 @@ private slots:
                  (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/opt/wq/ridavi700/help/index.html")),
                               QUrl::fromLocalFile(QStringLiteral("/opt/wq/ridavi700/help/003-1-04.htm")),
                               QUrl::fromLocalFile(QStringLiteral("/opt/wq/ridavi700/help/index.html"))}));
+    }
+
+    void withoutABrowserABoxNamesThePage()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QTemporaryDir emptyPath; // no xdg-open, no browser
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(emptyPath.path()));
+        qunsetenv("BROWSER");
+        shared().local_root = QStringLiteral("/opt/wq");
+        QWidget form;
+        form.setObjectName(QStringLiteral("mst_kyuka"));
+        {
+            ScriptedPrompt p;
+            p.expectTell(QStringLiteral("/opt/wq/ridavi700/help/001-3-05.htm"));
+            open_form_help(form);
+            QVERIFY(p.shown().first().startsWith(QStringLiteral("ヘルプ|ヘルプのページを開けませんでした。")));
+        }
+        qputenv("PATH", path);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+        QVERIFY(browser.opened.isEmpty());
+    }
+
+    void xdgOpenFailureNamesThePage_data()
+    {
+        QTest::addColumn<QString>("exitCode"); // of the stand-in xdg-open; "-": there is none
+        QTest::addColumn<bool>("box");
+        QTest::newRow("opened") << "0" << false;
+        QTest::newRow("no browser") << "3" << true;
+        QTest::newRow("no xdg-open") << "-" << true;
+    }
+    void xdgOpenFailureNamesThePage()
+    {
+        QFETCH(QString, exitCode);
+        QFETCH(bool, box);
+        QTemporaryDir bin;
+        const QString asked = bin.filePath(QStringLiteral("asked"));
+        if (exitCode != "-") {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(asked, exitCode).toUtf8());
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        installHelpBrowser();
+        shared().local_root = QStringLiteral("/srv/勤怠 データ");
+        const QString page = QStringLiteral("/srv/勤怠 データ/ridavi700/help/index.html");
+        {
+            ScriptedPrompt p;
+            if (box)
+                p.expectTell(page);
+            open_help_index();
+            if (exitCode != "-")
+                QTRY_VERIFY(QFile::exists(asked));
+            QTRY_VERIFY(p.done());
+            QTest::qWait(100); // a late box would fail here
+        }
+        qputenv("PATH", path);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+        if (exitCode != "-") {
+            QFile f(asked);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()), page);
+        }
     }
 };
 

@@ -162,6 +162,21 @@ private slots:
         QCOMPARE(screens().loaded(), QStringList({"mst_00", "mst_kyuka"}));
     }
 
+    void menuCaptionsLeaveAGapAboveTheNextRow()
+    {
+        Harness h;
+        auto* menu = h.open<mst_00>(QStringLiteral("mst_00"));
+        for (int i : {0, 1, 3, 4}) { // each caption with another below it
+            const QLabel* above = menu->lab[i];
+            const QLabel* below = menu->lab[i + 1];
+            QCOMPARE(above->x(), below->x());
+            const int textBottom = above->y() + above->heightForWidth(above->width());
+            QVERIFY2(textBottom + above->fontMetrics().height() <= below->y(),
+                     qPrintable(QStringLiteral("lab_%1 ends at %2, lab_%3 starts at %4")
+                                    .arg(i).arg(textBottom).arg(i + 1).arg(below->y())));
+        }
+    }
+
     void helpPictureOpensTheScreensPage_data()
     {
         QTest::addColumn<QString>("form");

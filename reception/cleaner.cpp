@@ -1,0 +1,72 @@
+#include "reception/cleaner.h"
+
+#include "platform/db.h"
+#include "platform/deployment.h"
+#include "platform/paths.h"
+#include "platform/run_marker.h"
+#include "platform/tree_files.h"
+#include "reception/channel.h"
+
+#include <optional>
+
+namespace reception {
+
+namespace {
+
+// A rowid written as plain digits.
+std::optional<qint64> watermarkOf(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return text.toLongLong();
+}
+
+} // namespace
+
+ProgramEnd run_cleaner(const QStringList& arguments)
+{
+    ProgramEnd end;
+    const Channel channel = channelFromArgument(arguments.value(0));
+    std::optional<qint64> watermark;
+    if (arguments.size() >= 2) {
+        watermark = watermarkOf(arguments.at(1));
+        if (!watermark) {
+            end.exitCode = 1;
+            end.errors << QStringLiteral("not a record number: ") + arguments.at(1);
+            return end;
+        }
+    }
+    RunMarker marker;
+    if (!marker.acquire(tree::runMarker(tree::defaultRoot(), QStringLiteral("plunbera")))) {
+        end.exitCode = 2;
+        end.errors << QStringLiteral("another cleaner is running");
+        return end;
+    }
+    try {
+        const TreeFiles files = TreeFiles::atDefaultRoot();
+        {
+            Db registry = files.allsystem();
+            if (registry.scalar(QStringLiteral(R"(SELECT count(*) FROM "allsystem")")).toNumber() == 0)
+                return end;
+        }
+        Db queue = files.reception(channel.number);
+        Tx tx(queue);
+        if (watermark)
+            queue.exec(QStringLiteral(R"(DELETE FROM "jyusin" WHERE rowid<=?)"), {static_cast<long long>(*watermark)});
+        else
+            queue.execScript(QStringLiteral(R"(DELETE FROM "jyusin")"));
+        tx.commit();
+    } catch (const DbError& e) {
+        end.exitCode = 1;
+        end.errors << e.file() + QStringLiteral(": ") + e.message();
+    } catch (const DeploymentError& e) {
+        end.exitCode = 1;
+        end.errors << e.message();
+    }
+    return end;
+}
+
+} // namespace reception

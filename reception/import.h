@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+
+#include <vector>
+
+class Db;
+
+// Moves queued reception records into the attendance tables.
+namespace reception {
+
+struct QueueRecord {
+    qint64 rowid = 0;
+    QStringList fields; // fields "0" .. kLastRecordField as text, "" for no value ("0" unread)
+};
+
+// The whole queue table jyusin in the order the records were appended.
+std::vector<QueueRecord> readQueue(Db& queue);
+
+struct ImportResult {
+    int imported = 0;     // records of the kinds 51 to 54
+    QStringList warnings; // skipped kinds and bad fields, one line each
+};
+
+// Imports the records of the kinds 51 to 54, kind by kind, each kind in
+// queue order, in one transaction on syudata: for each record every row with
+// its key values is deleted, then its row is added. Records of other kinds
+// are skipped. Throws DbError, with nothing changed, when a step fails.
+ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records);
+
+} // namespace reception
+
+namespace reception {
+
+struct ProgramEnd {
+    int exitCode = 0;
+    QStringList errors; // the lines for stderr
+};
+
+// dravinet's run: imports the queue of channel 01 into syudata.mdb of the
+// default root, leaving the queue as it is. 0 imported (or nothing to do),
+// 1 failed with nothing changed, 2 another import is running.
+ProgramEnd run_import();
+
+} // namespace reception

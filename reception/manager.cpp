@@ -1,0 +1,189 @@
+#include "reception/manager.h"
+
+#include "platform/cp932.h"
+#include "platform/db.h"
+#include "platform/deployment.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/run_marker.h"
+#include "platform/tree_files.h"
+#include "platform/value.h"
+#include "reception/channel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <thread>
+
+namespace reception {
+
+namespace {
+
+void toStderr(const QString& line)
+{
+    std::fprintf(stderr, "corsalix: %s\n", line.toLocal8Bit().constData());
+}
+
+class Run {
+public:
+    Run(const QStringList& arguments, const ManagerLimits& limits)
+        : root_(tree::defaultRoot())
+        , channel_(channelFromArgument(arguments.value(0)))
+        , limits_(limits)
+    {
+    }
+
+    ManagerEnd go();
+
+private:
+    void log(const QString& message)
+    {
+        if (!ログ書込(root_, message) && !logFailed_) {
+            logFailed_ = true;
+            toStderr(QStringLiteral("cannot write ") + tree::receptionLog(root_));
+        }
+    }
+    QString bracketed() const { return u'[' + channel_.text + u']'; }
+    // Runs one program with the channel; true when it ended with 0.
+    bool runProgram(const QString& path, const QString& name, const QStringList& args,
+                    std::chrono::milliseconds limit, bool logStart);
+    ManagerEnd finish(int exitCode)
+    {
+        log(QStringLiteral("▲▲▲管理終了") + bracketed());
+        return ManagerEnd{exitCode, label_};
+    }
+
+    QString root_;
+    Channel channel_;
+    ManagerLimits limits_;
+    QString label_;
+    bool logFailed_ = false;
+};
+
+bool Run::runProgram(const QString& path, const QString& name, const QStringList& args,
+                     std::chrono::milliseconds limit, bool logStart)
+{
+    if (logStart)
+        log(QStringLiteral("■■受信PR起動") + path + bracketed());
+    const process::Ending end = process::runAndWait(
+        path, args, static_cast<int>(limit.count()), QProcessEnvironment::systemEnvironment(), [&](pid_t) {
+            if (logStart)
+                log(QStringLiteral("■■受信PR終了") + path);
+        });
+    const QStringList lines = QString::fromUtf8(end.stderrText).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        log(name + QStringLiteral(": ") + QString(line).remove(u'\r'));
+    if (end.succeeded())
+        return true;
+    log(QStringLiteral("■■受信PR異常") + path + u'[' + end.describe() + u']');
+    return false;
+}
+
+ManagerEnd Run::go()
+{
+    RunMarker marker;
+    if (!marker.acquire(tree::runMarker(root_, QStringLiteral("corsalix")))) {
+        log(QStringLiteral("▼▼▼管理重複") + bracketed());
+        toStderr(QStringLiteral("another manager is running"));
+        return ManagerEnd{2, QString()};
+    }
+    log(QStringLiteral("☆☆") + channel_.asRead + QStringLiteral("☆☆"));
+    log(QStringLiteral("☆☆") + channel_.text + QStringLiteral("☆☆"));
+    log(QStringLiteral("▼▼▼管理起動") + bracketed());
+
+    qint64 watermark = 0;
+    QStringList paths;
+    try {
+        const TreeFiles files = TreeFiles::atDefaultRoot();
+        {
+            // Records queued from here on are left for the next run.
+            Db queue = files.reception(channel_.number);
+            watermark = static_cast<qint64>(queue.scalar(QStringLiteral(R"(SELECT max(rowid) FROM "jyusin")")).toNumber());
+        }
+        Db registry = files.allsystem();
+        Stmt rows(registry, QStringLiteral(R"(SELECT "受信ファイルpafi" FROM "allsystem" ORDER BY rowid)"));
+        while (rows.next())
+            paths << trimBlanks(rows.value(0).toText());
+    } catch (const DbError& e) {
+        const QString reason = e.file() + QStringLiteral(": ") + e.message();
+        toStderr(reason);
+        log(QStringLiteral("corsalix: ") + reason);
+        log(QStringLiteral("■■受信削除中止") + bracketed());
+        return finish(1);
+    } catch (const DeploymentError& e) {
+        toStderr(e.message());
+        log(QStringLiteral("corsalix: ") + e.message());
+        log(QStringLiteral("■■受信削除中止") + bracketed());
+        return finish(1);
+    }
+
+    const QString ownImport = QDir::cleanPath(tree::receptionImport(root_));
+    bool keepQueue = false;
+    bool ownImportDone = false;
+    for (const QString& path : paths) {
+        const QString name = path.isEmpty() ? QString() : tree::programNameFromStoredPath(path);
+        const bool ours = !path.isEmpty() && QDir::cleanPath(path) == ownImport;
+        bool started = false;
+        if (!path.isEmpty()) {
+            if (QFileInfo(path).isFile()) {
+                started = true;
+                const bool ok = runProgram(path, name, {channel_.text}, limits_.program, true);
+                keepQueue = keepQueue || !ok;
+                ownImportDone = ownImportDone || (ours && ok);
+            } else {
+                log(QStringLiteral("■■受信PR異常") + path + QStringLiteral("[no such file]"));
+            }
+        }
+        label_ += QStringLiteral("【") + name;
+        if (!name.isEmpty() && !started)
+            app_kidou(root_, name, limits_);
+        label_ += QStringLiteral("■") + name + QStringLiteral("】") + bracketed();
+    }
+    label_ += QStringLiteral("■DEL") + bracketed();
+
+    // The queue goes only once this system's import has taken it in.
+    if (keepQueue || !ownImportDone) {
+        log(QStringLiteral("■■受信削除中止") + bracketed());
+        return finish(1);
+    }
+    log(QStringLiteral("■■受信削除処理") + bracketed());
+    const QString cleaner = tree::sharedExeDir(root_) + QStringLiteral("/plunbera");
+    const bool cleaned = runProgram(cleaner, QStringLiteral("plunbera"), {channel_.text, QString::number(watermark)},
+                                    limits_.cleaner, false);
+    return finish(cleaned ? 0 : 1);
+}
+
+} // namespace
+
+bool ログ書込(const QString& serverRoot, const QString& message)
+{
+    QFile file(tree::receptionLog(serverRoot));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + message;
+    const QByteArray bytes = to_cp932(line) + "\r\n";
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool app_kidou(const QString& serverRoot, const QString& name, const ManagerLimits& limits)
+{
+    using Clock = std::chrono::steady_clock;
+    const QString marker = tree::runMarker(serverRoot, name);
+    const auto begin = Clock::now();
+    while (RunMarker::isHeld(marker)) {
+        if (Clock::now() - begin > limits.program)
+            return false;
+        std::this_thread::sleep_for(limits.pause);
+    }
+    return true;
+}
+
+ManagerEnd 処理(const QStringList& arguments, const ManagerLimits& limits)
+{
+    return Run(arguments, limits).go();
+}
+
+} // namespace reception

@@ -1,0 +1,42 @@
+// Test helper: stands in for a reception program. Reads "<its path>.plan",
+// lines of key=value:
+//   note=<file>   appends its arguments, one line per start, and writes its
+//                 pid to <file>.pid
+//   stderr=<text> writes one line to stderr
+//   sleep=<ms>    then sleeps
+//   kill=1        then ends by SIGKILL
+//   exit=<n>      else ends with this code (default 0)
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    std::map<std::string, std::string> plan;
+    std::ifstream in(std::string(argv[0]) + ".plan");
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos)
+            plan[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    if (plan.count("note")) {
+        std::ofstream note(plan["note"], std::ios::app);
+        for (int i = 1; i < argc; ++i)
+            note << (i > 1 ? " " : "") << argv[i];
+        note << "\n";
+        std::ofstream(plan["note"] + ".pid") << ::getpid() << "\n";
+    }
+    if (plan.count("stderr"))
+        std::cerr << plan["stderr"] << std::endl;
+    if (plan.count("sleep"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(plan["sleep"])));
+    if (plan["kill"] == "1")
+        std::raise(SIGKILL);
+    return plan.count("exit") ? std::stoi(plan["exit"]) : 0;
+}

@@ -1,0 +1,123 @@
+#include "tests/reception/reception_tree.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <memory>
+
+#include <csignal>
+
+namespace {
+
+// Runs one of the built programs of the tree to its end.
+int runProgram(const QString& path, const QStringList& args = {})
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(path, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ReceptionTree> tree_;
+
+    QString corsalix() const { return tree::sharedExeDir(tree_->root()) + "/corsalix"; }
+
+private slots:
+    void initTestCase() { tree_ = std::make_unique<ReceptionTree>(); }
+    void init() { tree_->reset(); }
+
+    void recordsReachTheTablesThroughTheManager()
+    {
+        ReceptionTree& t = *tree_;
+        t.registerImport();
+        t.queueRecords({holidayRecord(20260401, 7, 5, "有給", "0"), attendanceRecord(7, 20260401, 830, 1730, 100, 800, "通院"),
+                        worktimeRecord(20260401, 7, 3, 800, 8), daycountRecord(202604, 7, 5, 1, 1)});
+        QCOMPARE(runProgram(corsalix()), 0);
+        QCOMPARE(t.rows("syumei").size(), 1);
+        QVERIFY(t.rows("syumei").first().endsWith("|通院"));
+        QCOMPARE(t.rows("kinjisyu"), QStringList{"20260401|7|3|800|8"});
+        QCOMPARE(t.rows("kinnisu"), QStringList{"202604|7|5|1|1|0|0"});
+        QCOMPARE(t.rows("kyumei"), QStringList{"20260401|7|5|有給|0"});
+        QCOMPARE(t.queueCount(), 0);
+        // The log is read back as CP932 lines with CRLF ends and time stamps.
+        const QString imp = reception_import_path();
+        QCOMPARE(t.logMessages(), (QStringList{"☆☆0☆☆", "☆☆01☆☆", "▼▼▼管理起動[01]", "■■受信PR起動" + imp + "[01]",
+                                               "■■受信PR終了" + imp, "■■受信削除処理[01]", "▲▲▲管理終了[01]"}));
+    }
+
+    void importKilledMidwayIsAllOrNothing()
+    {
+        ReceptionTree& t = *tree_;
+        t.syudata().execScript(R"(INSERT INTO "kinjisyu" VALUES (20250101,1,1,100,8))");
+        std::vector<QStringList> records;
+        for (int e = 1; e <= 400; ++e)
+            for (int d = 1; d <= 25; ++d)
+                for (int k = 1; k <= 2; ++k)
+                    records.push_back(worktimeRecord(20260400 + d, e, k, 100 * k, 7 + k));
+        t.queueRecords(records);
+        const int full = static_cast<int>(records.size()) + 1;
+
+        const QString journal = tree::syudataDb(t.root()) + "-journal";
+        const QString dravinet = reception_import_path();
+        QProcess p;
+        p.start(dravinet);
+        QVERIFY(p.waitForStarted());
+        bool seen = false;
+        while (p.state() != QProcess::NotRunning && !(seen = QFileInfo::exists(journal)))
+            QThread::usleep(100);
+        if (seen)
+            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished(30000));
+        if (!seen)
+            QSKIP("the import ended before its journal was seen");
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+        const int rows = t.rows("kinjisyu").size();
+        QVERIFY2(rows == 1 || rows == full, qPrintable(QString::number(rows)));
+        QCOMPARE(t.queueCount(), static_cast<int>(records.size()));
+        QCOMPARE(runProgram(dravinet), 0);
+        QCOMPARE(t.rows("kinjisyu").size(), full);
+        QCOMPARE(t.queueCount(), static_cast<int>(records.size()));
+    }
+
+    void recordQueuedDuringARunWaitsForTheNext()
+    {
+        ReceptionTree& t = *tree_;
+        t.registerImport();
+        const QStringList plan{"note=" + t.notePath("slow")};
+        t.registerPath(t.standIn("slow", plan + QStringList{"sleep=1500"}));
+        t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
+
+        QProcess manager;
+        manager.start(corsalix());
+        QVERIFY(manager.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        // The stand-in runs after the import: queue one more record now.
+        while (!QFileInfo::exists(t.notePath("slow")) && clock.elapsed() < 20000)
+            QThread::msleep(10);
+        QVERIFY(QFileInfo::exists(t.notePath("slow")));
+        t.queueRecords({worktimeRecord(20260402, 7, 3, 200, 8)});
+        QVERIFY(manager.waitForFinished(60000));
+        QCOMPARE(manager.exitCode(), 0);
+        QCOMPARE(t.rows("kinjisyu"), QStringList{"20260401|7|3|100|8"});
+        QCOMPARE(t.queueCount(), 1);
+
+        t.standIn("slow", plan);
+        QCOMPARE(runProgram(corsalix()), 0);
+        QCOMPARE(t.rows("kinjisyu"), (QStringList{"20260401|7|3|100|8", "20260402|7|3|200|8"}));
+        QCOMPARE(t.queueCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "test_end_to_end.moc"
