@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -137,16 +138,17 @@ Value Db::scalar(const QString& sql, std::initializer_list<Value> params)
     return st.value(0);
 }
 
-bool Db::hasTable(const QString& name)
+bool Db::hasTable(const QString& name, const QString& schema)
 {
-    return !scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"), {name})
+    return !scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name=?").arg(quoteIdent(schema)),
+                   {name})
                 .isEmpty();
 }
 
-std::vector<ColumnInfo> Db::columns(const QString& table)
+std::vector<ColumnInfo> Db::columns(const QString& table, const QString& schema)
 {
     std::vector<ColumnInfo> cols;
-    Stmt st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table)));
+    Stmt st(*this, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdent(schema), quoteIdent(table)));
     while (st.next())
         cols.push_back({st.value(1).toText(), st.value(2).toText().toUpper()});
     return cols;
@@ -187,10 +189,12 @@ Stmt& Stmt::bind(int index, const Value& v)
         rc = sqlite3_bind_null(stmt_, index);
         break;
     case Value::Kind::Number: {
+        // A whole number within 64 bits is stored as an integer; anything
+        // else, a whole number too long for 64 bits too, as a real.
+        constexpr double kBeyond = 9223372036854775808.0; // 2^63
         const double n = v.toNumber();
-        const auto whole = static_cast<sqlite3_int64>(n);
-        if (static_cast<double>(whole) == n)
-            rc = sqlite3_bind_int64(stmt_, index, whole);
+        if (n == std::trunc(n) && n >= -kBeyond && n < kBeyond)
+            rc = sqlite3_bind_int64(stmt_, index, wholeOf<sqlite3_int64>(n));
         else
             rc = sqlite3_bind_double(stmt_, index, n);
         break;
@@ -270,10 +274,10 @@ Value Stmt::value(const QString& column) const
     throw DbError(db_.path(), QStringLiteral("no column ") + column);
 }
 
-Tx::Tx(Db& db)
+Tx::Tx(Db& db, Begin how)
     : db_(db)
 {
-    db_.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    db_.execScript(how == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     open_ = true;
 }
 

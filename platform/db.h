@@ -58,8 +58,9 @@ public:
     // First column of the first row, empty when there is no row.
     Value scalar(const QString& sql, std::initializer_list<Value> params = {});
 
-    bool hasTable(const QString& name); // exact, case-sensitive
-    std::vector<ColumnInfo> columns(const QString& table);
+    // schema: "main" (the opened file) or an attached alias.
+    bool hasTable(const QString& name, const QString& schema = QStringLiteral("main")); // exact, case-sensitive
+    std::vector<ColumnInfo> columns(const QString& table, const QString& schema = QStringLiteral("main"));
 
     // ATTACH another file of the same key under an alias.
     void attach(const QString& path, const QString& alias, const QByteArray& key);
@@ -99,10 +100,13 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back unless committed.
+// BEGIN IMMEDIATE ... COMMIT; rolls back unless committed. A deferred
+// transaction takes each file's write lock at its first write, so a busy
+// file fails the statement that writes it.
 class Tx {
 public:
-    explicit Tx(Db& db);
+    enum class Begin { Immediate, Deferred };
+    explicit Tx(Db& db, Begin how = Begin::Immediate);
     ~Tx();
     Tx(const Tx&) = delete;
     Tx& operator=(const Tx&) = delete;

@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
 
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,70 @@ QString deploymentFilePath()
     return xdg;
 }
 
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QString trimmed(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.mid(first, last - first).toString();
+}
+
+// key=value lines: the value is the whole text after the first "=" with the
+// blanks at either end taken off; no quoting, escapes, lists or trailing
+// comments, so every character of a password counts. Lines starting with
+// ";" or "#" are comments; keys under a section other than [General] are
+// not ours. A value in double quotes is refused: the quotes would become
+// part of the password without a word.
+std::map<QString, QString> readKeys(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DeploymentError(DeploymentError::Kind::Unreadable, path,
+                              QStringLiteral("The deployment file %1 cannot be read.").arg(path));
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    std::map<QString, QString> keys;
+    bool ours = true;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString bare = trimmed(line);
+        if (bare.isEmpty() || bare.startsWith(u';') || bare.startsWith(u'#'))
+            continue;
+        if (bare.startsWith(u'[')) {
+            ours = bare.compare(QStringLiteral("[General]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!ours || eq < 0)
+            continue;
+        const QString key = trimmed(line.left(eq));
+        const QString value = trimmed(line.mid(eq + 1));
+        if (keys.count(key))
+            throw DeploymentError(DeploymentError::Kind::Other, path,
+                                  QStringLiteral("The deployment file %1 sets %2 more than once.").arg(path, key));
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            throw DeploymentError(DeploymentError::Kind::Other, path, QStringLiteral("The deployment file %1 gives %2 in double quotes; write the value "
+                                                 "without them (everything after the \"=\" is the value).")
+                                      .arg(path, key));
+        keys[key] = value;
+    }
+    return keys;
+}
+
+} // namespace
+
 Deployment loadDeployment(const QString& path)
 {
     struct stat st {};
@@ -59,16 +124,17 @@ Deployment loadDeployment(const QString& path)
                               QStringLiteral("The deployment file %1 is readable by other users; "
                                              "allow only its owner (chmod 600 %1).")
                                   .arg(path));
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        throw DeploymentError(DeploymentError::Kind::Unreadable, path,
-                              QStringLiteral("The deployment file %1 cannot be read.").arg(path));
+    const std::map<QString, QString> keys = readKeys(path);
+    const auto value = [&](const char* key) {
+        const auto it = keys.find(QString::fromLatin1(key));
+        return it == keys.end() ? QString() : it->second;
+    };
     Deployment d;
-    d.root = ini.value(QStringLiteral("root")).toString().trimmed();
-    d.databasePassword = ini.value(QStringLiteral("database_password")).toString().toUtf8();
-    d.infoServerBase = ini.value(QStringLiteral("info_server_base")).toString().trimmed();
+    d.root = value("root");
+    d.databasePassword = value("database_password").toUtf8();
+    d.infoServerBase = value("info_server_base");
     bool ok = false;
-    const int port = ini.value(QStringLiteral("lock_port")).toInt(&ok);
+    const int port = value("lock_port").toInt(&ok);
     if (ok && port > 0 && port < 65536)
         d.lockPort = port;
     if (d.databasePassword.isEmpty())
@@ -92,28 +158,37 @@ void resetDeployment()
 
 void writeDeployment(const QString& path, const Deployment& d)
 {
+    const std::pair<const char*, QString> keys[] = {
+        {"root", d.root},
+        {"database_password", QString::fromUtf8(d.databasePassword)},
+        {"info_server_base", d.infoServerBase},
+        {"lock_port", QString::number(d.lockPort)},
+    };
+    QByteArray text;
+    for (const auto& [key, value] : keys) {
+        if (value.isEmpty() && QByteArray(key) == "root")
+            continue;
+        // Written only as it reads back whole.
+        const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
+        if (value.contains(u'\n') || value.contains(u'\r') || trimmed(value) != value || quoted)
+            throw DeploymentError(QStringLiteral("Cannot write %1: the value of %2 cannot be kept in it as given "
+                                                 "(a line break, blanks at either end, or double quotes around it).")
+                                      .arg(path, QString::fromLatin1(key)));
+        text += QByteArray(key) + '=' + value.toUtf8() + '\n';
+    }
+
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Written through QSettings into a private file, then narrowed to 0600
-    // before anything else can read it.
-    QFile::remove(path + QStringLiteral(".new"));
+    // A private file first, moved into place once complete.
+    const QString side = path + QStringLiteral(".new");
+    QFile::remove(side);
     {
-        QFile f(path + QStringLiteral(".new"));
+        QFile f(side);
         if (!f.open(QIODevice::WriteOnly))
             throw DeploymentError(QStringLiteral("Cannot write %1.").arg(path));
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    {
-        QSettings ini(path + QStringLiteral(".new"), QSettings::IniFormat);
-        if (!d.root.isEmpty())
-            ini.setValue(QStringLiteral("root"), d.root);
-        ini.setValue(QStringLiteral("database_password"), QString::fromUtf8(d.databasePassword));
-        ini.setValue(QStringLiteral("info_server_base"), d.infoServerBase);
-        ini.setValue(QStringLiteral("lock_port"), d.lockPort);
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
+        if (f.write(text) != text.size() || !f.flush())
             throw DeploymentError(QStringLiteral("Cannot write %1.").arg(path));
     }
-    QFile::setPermissions(path + QStringLiteral(".new"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), QFile::encodeName(path).constData()) != 0)
+    if (::rename(QFile::encodeName(side).constData(), QFile::encodeName(path).constData()) != 0)
         throw DeploymentError(QStringLiteral("Cannot write %1.").arg(path));
 }

@@ -45,13 +45,16 @@ QString deploymentFilePath();
 // Where a new deployment file goes: VELMORA_WQ_CONFIG or the XDG config path.
 QString deploymentWritePath();
 
-// Reads one deployment file. Throws DeploymentError when it is missing, is
-// readable by group or others, or has no database password.
+// Reads one deployment file of key=value lines; a value is the whole text
+// after the first "=" with the blanks at either end taken off. Throws
+// DeploymentError when it is missing, is readable by group or others, sets a
+// key twice, gives a value in double quotes, or has no database password.
 Deployment loadDeployment(const QString& path);
 
 // The process's deployment, read once from deploymentFilePath().
 const Deployment& deployment();
 // Forget the cached deployment (tests change the environment).
 void resetDeployment();
-// Write a new deployment file with mode 0600.
+// Write a new deployment file with mode 0600. Throws DeploymentError for a
+// value that would not read back as given.
 void writeDeployment(const QString& path, const Deployment& d);

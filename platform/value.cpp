@@ -95,7 +95,7 @@ double Value::toNumber() const
 
 long long Value::toInteger() const
 {
-    return std::llround(toNumber());
+    return wholeOf<long long>(std::round(toNumber()));
 }
 
 bool Value::operator==(const Value& o) const

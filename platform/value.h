@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+#include <concepts>
+#include <limits>
 #include <optional>
 
 // A value of any type: empty, a number or a text. The empty value reads as
@@ -28,7 +31,7 @@ public:
     QString toText() const;
     // 0 for empty, the number itself, the leading number of a text.
     double toNumber() const;
-    // toNumber() rounded half away from zero to a whole number.
+    // toNumber() rounded half away from zero to a whole number (wholeOf).
     long long toInteger() const;
 
     bool operator==(const Value& o) const;
@@ -63,3 +66,24 @@ std::optional<double> genericNumber(const QString& text);
 // The generic total order of texts: numbers before texts, numbers by value
 // (ties by text), texts by text. <0, 0 or >0.
 int compareGeneric(const QString& a, const QString& b);
+
+// A number as a whole number of type T, the fraction cut off toward zero.
+// The one rule for a number T cannot hold (a 26-digit number typed into a
+// box): it reads as the nearest number T holds, so it keeps its sign and is
+// never taken for 0. Not a number reads as 0. Every conversion of a number
+// read from a box or a database to a whole number goes through here.
+template <std::integral T>
+T wholeOf(double n)
+{
+    using Limits = std::numeric_limits<T>;
+    // Both ends as exact doubles: max + 1 and min are powers of two (or 0).
+    constexpr double beyondMax = static_cast<double>(Limits::max() / 2 + 1) * 2.0;
+    constexpr double min = static_cast<double>(Limits::min());
+    if (std::isnan(n))
+        return 0;
+    if (n >= beyondMax)
+        return Limits::max();
+    if (n <= min)
+        return Limits::min();
+    return static_cast<T>(n);
+}

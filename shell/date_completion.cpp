@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // of the setting's number (100 acts as 10, -12 as -1).
 int reachOf(const Value& forwardDays)
 {
-    return static_cast<int>(leadingNumber(numberText(forwardDays.toNumber()).left(2)));
+    return wholeOf<int>(leadingNumber(numberText(forwardDays.toNumber()).left(2)));
 }
 
 // Month and year of a day typed alone.
@@ -37,7 +38,7 @@ std::optional<int> wholeNumber(const QString& text)
     const double n = leadingNumber(text);
     if (n != std::trunc(n) || std::abs(n) > 1e6)
         return std::nullopt;
-    return static_cast<int>(n);
+    return wholeOf<int>(n);
 }
 
 } // namespace
@@ -52,7 +53,7 @@ Value complete_date_input(const Value& typed, const Value&, const Value& year_mo
     const int era = era_of_today();
     if (era < 0)
         return Value();
-    const int offset = static_cast<int>(shared().era_offset[era].toNumber());
+    const int offset = wholeOf<int>(shared().era_offset[era].toNumber());
     const double mode = year_mode.toNumber();
     if (mode != 0 && mode != 1)
         return Value();
@@ -77,8 +78,10 @@ Value complete_date_input(const Value& typed, const Value&, const Value& year_mo
         dayText = entry.right(2);
         month = wholeNumber(entry.mid(len - 4, 2));
         year = wholeNumber(entry.left(len - 4));
-        if (year && eraYears)
-            *year += offset;
+        if (year && eraYears) {
+            const long long western = static_cast<long long>(*year) + offset;
+            year = std::in_range<int>(western) ? std::optional<int>(static_cast<int>(western)) : std::nullopt;
+        }
     } else if (len == 3 || len == 4) {
         dayText = entry.right(2);
         year = t.year();
@@ -100,6 +103,6 @@ Value complete_date_input(const Value& typed, const Value&, const Value& year_mo
 
     const int shownYear = eraYears ? built.year() - offset : built.year();
     if (remember.toText() == QLatin1String("1"))
-        s.last_completed_date = Value(built.year() * 10000 + built.month() * 100 + built.day());
+        s.last_completed_date = Value(built.year() * 10000.0 + built.month() * 100 + built.day());
     return Value(QStringLiteral("%1/%2/%3").arg(shownYear).arg(built.month()).arg(built.day()));
 }

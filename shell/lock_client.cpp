@@ -32,6 +32,31 @@ const char* tokenOf(int state)
 
 constexpr auto kWaitFlags = QEventLoop::ExcludeUserInputEvents; // a save is waiting
 
+const char* const kAnswers[] = {"stok", "st-1", "so-1", "your", "en-1", "eo-1"};
+
+// Takes the next answer off the front of the stream. Bytes that start no
+// answer (line ends, noise) are dropped; an answer still arriving in pieces
+// stays for the next read. Empty when no whole answer is there yet.
+QByteArray takeAnswer(QByteArray& stream)
+{
+    qsizetype first = -1;
+    QByteArray found;
+    for (const char* a : kAnswers) {
+        const qsizetype at = stream.indexOf(a);
+        if (at >= 0 && (first < 0 || at < first)) {
+            first = at;
+            found = a;
+        }
+    }
+    if (first < 0) {
+        if (stream.size() > 3)
+            stream = stream.right(3); // all that can start an answer
+        return {};
+    }
+    stream.remove(0, first + found.size());
+    return found;
+}
+
 } // namespace
 
 LockClient& LockClient::instance()
@@ -70,10 +95,12 @@ void LockClient::acquire(std::chrono::milliseconds limit)
     setState(Idle);
     lock_connect();
     if (!waitUntil([] { return shared().lock_state == Held; }, limit, {}, kWaitFlags)) {
-        if (shared().lock_state == Idle)
-            socket_->abort(); // the server has not heard from us
-        else
-            abandoned_ = true;
+        if (shared().lock_state == Asked) {
+            abandoned_ = true; // a grant may still come: it goes back at once
+        } else {
+            socket_->abort(); // the lock was never asked for
+            setState(Idle);
+        }
         shared().server_result = 1;
         prompt().tell(QStringLiteral("サーバーにアクセスできません。もう一度登録処理してください"),
                       QStringLiteral("サーバー未接続"));
@@ -125,32 +152,44 @@ void LockClient::lock_on_connect()
 void LockClient::lock_on_data()
 {
     received_ += socket_->readAll();
-    if (received_.size() < 4)
-        return;
-    // Only the first four characters of an answer count.
-    const QByteArray answer = received_.left(4);
-    received_.clear();
+    for (QByteArray answer = takeAnswer(received_); !answer.isEmpty(); answer = takeAnswer(received_))
+        lock_on_answer(answer);
+}
 
-    int state = shared().lock_state;
-    bool done = false;
-    if (answer == "stok" || answer == "your")
-        state = Started;
-    else if (answer == "st-1")
-        state = Asked;
-    else if (answer == "so-1")
-        state = abandoned_ ? Releasing : Held; // nobody waits for a late grant: give it back
-    else if (answer == "en-1")
-        state = Released;
-    else if (answer == "eo-1") {
-        state = Idle;
-        done = true;
-    }
-    setState(state);
-    if (done) {
+// An answer counts only in the step that waits for it; any other is dropped
+// without a word, so a confused server cannot make the client repeat itself.
+void LockClient::lock_on_answer(const QByteArray& answer)
+{
+    const int state = shared().lock_state;
+    if (state == Started && (answer == "stok" || answer == "your")) {
+        lock_send_state();
+    } else if (state == Started && answer == "st-1") {
+        setState(Asked);
+        lock_send_state();
+    } else if (state == Asked && answer == "so-1") {
+        if (!abandoned_) {
+            setState(Held);
+            return;
+        }
+        setState(Releasing); // nobody waits for a late grant: give it back
+        lock_send_state();
+    } else if (state == Asked && answer == "your") {
+        if (abandoned_) { // no longer wanted: start nothing new
+            socket_->abort();
+            abandoned_ = false;
+            setState(Idle);
+            return;
+        }
+        setState(Started);
+        lock_send_state();
+    } else if (state == Releasing && answer == "en-1") {
+        setState(Released);
+        lock_send_state();
+    } else if (state == Released && answer == "eo-1") {
+        setState(Idle);
         abandoned_ = false;
         socket_->disconnectFromHost();
     }
-    lock_send_state();
 }
 
 void acquire_server_lock(std::chrono::milliseconds limit)

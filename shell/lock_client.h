@@ -15,7 +15,8 @@ class QTcpSocket;
 //
 // Wire: our address followed by "##", then "st", "so" (lock held), "en",
 // "eo"; the server answers "stok", "st-1", "so-1", "en-1", "eo-1", and
-// "your" to start over with "st".
+// "your" to start over with "st". Answers are read as a stream of tokens,
+// each taken only in the step that waits for it.
 class LockClient : public QObject {
     Q_OBJECT
 public:
@@ -39,9 +40,10 @@ private:
     void lock_send_state();
     void lock_on_connect();
     void lock_on_data();
+    void lock_on_answer(const QByteArray& answer);
 
     QTcpSocket* socket_;
-    QByteArray received_; // a token may come in pieces
+    QByteArray received_; // an answer may come in pieces, or several in one
     bool abandoned_ = false; // the acquisition gave up: a late grant goes back at once
     QString mark_;
 };

@@ -3,6 +3,7 @@
 #include "platform/deployment.h"
 #include "platform/value.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -19,12 +20,16 @@ News parse_news(const QByteArray& cp932)
     std::vector<NewsRow>& rows = news.rows;
     rows.resize(2);
     std::size_t r = 0;
+    int items = 0;
+    int pictures = 0;
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         const double type = leadingNumber(line.left(2));
         const QString body = trimBlanks(line.mid(2));
         if (type == 1) {
+            if (++items > kNewsMaxItems)
+                break;
             ++r;
             if (r > 1) {
                 rows.push_back(NewsRow{});
@@ -32,7 +37,7 @@ News parse_news(const QByteArray& cp932)
                 ++r;
                 rows.push_back(NewsRow{});
             }
-            if (is_plain_file_name(body))
+            if (is_plain_file_name(body) && ++pictures <= kNewsMaxPictures)
                 rows[r].picture = body;
         } else if (type == 2) {
             rows[r].link = body;
@@ -42,6 +47,19 @@ News parse_news(const QByteArray& cp932)
     }
     news.lastRow = static_cast<int>(r);
     return news;
+}
+
+std::optional<QByteArray> read_news_file(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = f.read(kNewsMaxBytes + 1);
+    if (data.size() > kNewsMaxBytes) {
+        data.truncate(kNewsMaxBytes);
+        data.truncate(data.lastIndexOf('\n') + 1);
+    }
+    return data;
 }
 
 bool is_plain_file_name(const QString& name)

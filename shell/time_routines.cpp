@@ -82,5 +82,5 @@ int period_day_index(int day, const Value& days_of_first_month)
         return day;
     if (day >= start)
         return day - start + 1;
-    return static_cast<int>(days_of_first_month.toNumber()) - start + 1 + day;
+    return wholeOf<int>(std::trunc(days_of_first_month.toNumber()) - start + 1 + day);
 }

@@ -17,8 +17,8 @@ std::vector<Kind> listed(Db& db)
     Stmt st(db, QStringLiteral(R"(SELECT "システム番号","休暇名","通常","休出" FROM "kyutype"
                                  ORDER BY "休出" DESC, "通常" DESC, "システム番号" ASC, rowid)"));
     while (st.next())
-        kinds.push_back({static_cast<long long>(st.value(0).toNumber()), trimBlanks(st.value(1).toText()),
-                         static_cast<int>(st.value(2).toNumber()), static_cast<int>(st.value(3).toNumber())});
+        kinds.push_back({wholeOf<long long>(st.value(0).toNumber()), trimBlanks(st.value(1).toText()),
+                         wholeOf<int>(st.value(2).toNumber()), wholeOf<int>(st.value(3).toNumber())});
     return kinds;
 }
 
@@ -33,9 +33,9 @@ Outcome apply(Db& db, Entry& entry, Action action, const std::function<long long
 {
     if (action == Action::Delete && entry.systemNumber.isEmpty())
         return Outcome::Nothing;
-    long long number = static_cast<long long>(leadingNumber(entry.systemNumber));
+    long long number = wholeOf<long long>(leadingNumber(entry.systemNumber));
     const QString name = trimBlanks(entry.name);
-    const int dayOff = static_cast<int>(leadingNumber(entry.dayOff));
+    const int dayOff = wholeOf<int>(leadingNumber(entry.dayOff));
     const int standard = standardFlag(leadingNumber(entry.standard) != 0, dayOff);
     if (action == Action::Save && name.isEmpty())
         return Outcome::NameMissing;

@@ -11,9 +11,9 @@ Value fieldValue(const ColumnInfo& field, const QString& text)
     return Value(trimBlanks(text));
 }
 
-QStringList missingFields(Db& db, const QString& table, const QStringList& names)
+QStringList missingFields(Db& db, const QString& table, const QStringList& names, const QString& schema)
 {
-    const std::vector<ColumnInfo> cols = db.columns(table);
+    const std::vector<ColumnInfo> cols = db.columns(table, schema);
     QStringList missing;
     for (const QString& n : names) {
         const bool found = std::any_of(cols.begin(), cols.end(), [&](const ColumnInfo& c) { return c.name == n; });
@@ -23,9 +23,10 @@ QStringList missingFields(Db& db, const QString& table, const QStringList& names
     return missing;
 }
 
-void insertRow(Db& db, const QString& table, const FieldTexts& fields)
+void insertRow(Db& db, const QString& table, const FieldTexts& fields, const QString& schema)
 {
-    const std::vector<ColumnInfo> cols = db.columns(table);
+    const QString target = quoteIdent(schema) + u'.' + quoteIdent(table);
+    const std::vector<ColumnInfo> cols = db.columns(table, schema);
     QStringList names;
     QStringList marks;
     std::vector<Value> values;
@@ -38,11 +39,11 @@ void insertRow(Db& db, const QString& table, const FieldTexts& fields)
         values.push_back(fieldValue(*col, text));
     }
     if (names.isEmpty()) {
-        db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(table)));
+        db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target));
         return;
     }
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoteIdent(table), names.join(u','), marks.join(u',')),
+                .arg(target, names.join(u','), marks.join(u',')),
             values);
 }
 

@@ -20,11 +20,12 @@ using FieldTexts = std::vector<std::pair<QString, QString>>; // field name, valu
 // without half-width spaces at either end.
 Value fieldValue(const ColumnInfo& field, const QString& text);
 
-// Names among `names` that the table lacks.
-QStringList missingFields(Db& db, const QString& table, const QStringList& names);
+// Names among `names` that the table lacks. schema: "main" or an attached alias.
+QStringList missingFields(Db& db, const QString& table, const QStringList& names,
+                          const QString& schema = QStringLiteral("main"));
 
 // Adds one row; fields not named keep the table's defaults. Throws DbError
 // when the table lacks a named field.
-void insertRow(Db& db, const QString& table, const FieldTexts& fields);
+void insertRow(Db& db, const QString& table, const FieldTexts& fields, const QString& schema = QStringLiteral("main"));
 
 } // namespace syain_copy

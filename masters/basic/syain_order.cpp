@@ -37,7 +37,7 @@ std::vector<Row> listed(Db& db, Order order)
         if (number.isEmpty())
             continue;
         rows.push_back({number, trimBlanks(st.value(1).toText()),
-                        static_cast<long long>(st.value(2).toNumber())});
+                        wholeOf<long long>(st.value(2).toNumber())});
     }
     // Ties go to the other key and then the name, so the input order never counts.
     const auto byNumber = [](const Row& a, const Row& b) {

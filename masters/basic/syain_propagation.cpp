@@ -1,6 +1,7 @@
 #include "masters/basic/syain_propagation.h"
 
 #include "platform/paths.h"
+#include "platform/tree_files.h"
 
 #include <QFileInfo>
 
@@ -18,33 +19,73 @@ const QString kName = QStringLiteral("社員名");
 const QString kKana = QStringLiteral("フリガナ");
 
 // Registry rows in table order, each as the data file it names.
-QStringList registeredFiles(const QString& serverRoot, const QByteArray& key)
+QStringList registeredFiles(const TreeFiles& files)
 {
-    Db registry(tree::allsystemDb(serverRoot), key);
+    Db registry = files.allsystem();
     Stmt st(registry, QStringLiteral(R"(SELECT "個別dataファイル" FROM "allsystem" ORDER BY rowid)"));
-    QStringList files;
+    QStringList found;
     while (st.next())
-        files << registeredDataFile(serverRoot, st.value(0).toText());
-    return files;
+        found << registeredDataFile(files.serverRoot(), st.value(0).toText());
+    return found;
 }
 
-// Opens every copy that takes part and checks it can take the row.
-std::vector<Db> openCopies(const QString& serverRoot, const QByteArray& key, const QStringList& fields)
-{
-    QStringList paths{tree::comsysDb(serverRoot)}; // used without an existence test
-    for (const QString& file : registeredFiles(serverRoot, key))
-        if (!file.isEmpty() && QFileInfo(file).isFile())
-            paths << file;
+// A copy of the employee table: a file attached to the one connection.
+struct Copy {
+    QString path;
+    QString schema;
+};
 
-    std::vector<Db> copies;
-    for (const QString& path : paths) {
-        Db db(path, key);
-        if (!db.hasTable(kTable))
+// comsys.mdb, then every registered data file that exists, each file once.
+QStringList copyPaths(const TreeFiles& files)
+{
+    QStringList paths{tree::comsysDb(files.serverRoot())}; // used without an existence test
+    QStringList seen{QFileInfo(paths.first()).canonicalFilePath()};
+    for (const QString& file : registeredFiles(files)) {
+        if (file.isEmpty() || !QFileInfo(file).isFile())
             continue;
-        const QStringList missing = syain_copy::missingFields(db, kTable, fields);
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (seen.contains(canonical))
+            continue;
+        seen << canonical;
+        paths << file;
+    }
+    return paths;
+}
+
+// Errors of one copy name that copy's file, not the connection's.
+template <class Fn>
+void inCopy(const Copy& copy, Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const DbError& e) {
+        throw DbError(copy.path, e.message());
+    }
+}
+
+// Opens comsys.mdb with every other copy attached and checks that each copy
+// can take the row; a data file without the table takes no part.
+std::vector<Copy> attachCopies(Db& db, const TreeFiles& files, const QStringList& fields)
+{
+    const QStringList paths = copyPaths(files);
+    std::vector<Copy> copies;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        Copy copy{paths[i], i == 0 ? QStringLiteral("main") : QStringLiteral("copy%1").arg(i)};
+        bool takesPart = true;
+        inCopy(copy, [&] {
+            if (i > 0)
+                db.attach(copy.path, copy.schema, files.key());
+            takesPart = db.hasTable(kTable, copy.schema);
+        });
+        if (!takesPart) {
+            if (i > 0)
+                db.detach(copy.schema);
+            continue;
+        }
+        const QStringList missing = syain_copy::missingFields(db, kTable, fields, copy.schema);
         if (!missing.isEmpty())
-            throw DbError(path, QStringLiteral("syain に項目 %1 がありません").arg(missing.join(QStringLiteral("、"))));
-        copies.push_back(std::move(db));
+            throw DbError(copy.path, QStringLiteral("syain に項目 %1 がありません").arg(missing.join(QStringLiteral("、"))));
+        copies.push_back(copy);
     }
     return copies;
 }
@@ -85,10 +126,10 @@ QString registeredDataFile(const QString& serverRoot, const QString& stored)
     return tree::findCaseInsensitive(dir, file);
 }
 
-Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry, Action action,
+Outcome propagate(const TreeFiles& files, Entry& entry, Action action,
                   const std::function<long long()>& nextEmployeeNumber)
 {
-    long long n = static_cast<long long>(leadingNumber(entry.systemNumber));
+    long long n = wholeOf<long long>(leadingNumber(entry.systemNumber));
     const bool isNew = n == 0;
     if (isNew && trimBlanks(entry.name).isEmpty())
         return Outcome::NameMissing;
@@ -107,7 +148,8 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
             fields << field.first;
     fields.removeDuplicates();
 
-    std::vector<Db> copies = openCopies(serverRoot, key, fields);
+    Db db = files.comsys();
+    const std::vector<Copy> copies = attachCopies(db, files, fields);
 
     if (isNew) {
         n = nextEmployeeNumber();
@@ -131,14 +173,20 @@ Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry
             row.emplace_back(field, text);
     }
 
-    for (Db& copy : copies) {
-        Tx tx(copy);
-        copy.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(kTable), quoteIdent(kSystemNumber)),
-                  {Value(n)});
-        if (action == Action::Register)
-            syain_copy::insertRow(copy, kTable, row);
-        tx.commit();
+    // One transaction over every copy: all of them change or none does. Each
+    // file's write lock is taken by its first statement, so a busy copy
+    // fails naming its own file.
+    Tx tx(db, Tx::Begin::Deferred);
+    for (const Copy& copy : copies) {
+        inCopy(copy, [&] {
+            db.exec(QStringLiteral("DELETE FROM %1.%2 WHERE %3 = ?")
+                        .arg(quoteIdent(copy.schema), quoteIdent(kTable), quoteIdent(kSystemNumber)),
+                    {Value(n)});
+            if (action == Action::Register)
+                syain_copy::insertRow(db, kTable, row, copy.schema);
+        });
     }
+    tx.commit();
     return Outcome::Written;
 }
 

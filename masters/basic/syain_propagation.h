@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masters/basic/syain_copy.h"
+#include "platform/tree_files.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,11 +40,12 @@ QString registeredDataFile(const QString& serverRoot, const QString& stored);
 // in the entry) must have a name; it gets the next number of the counter
 // (9999 is passed over), written back into entry.systemNumber together with
 // the four-name buffer before anything is written. Every copy is checked
-// first (opens, and has the fields the row needs), so a refused copy writes
-// nothing anywhere; then each copy's delete-and-add runs in one transaction.
-// Throws DbError naming the file; copies written before a failing one keep
-// their new row, the failing one and those after it their old rows.
-Outcome propagate(const QString& serverRoot, const QByteArray& key, Entry& entry, Action action,
+// first (opens, and has the fields the row needs); then the delete-and-add
+// of every copy runs in one transaction over one connection, the other
+// files attached to comsys.mdb, so every copy changes or none does. Throws
+// DbError naming the file that failed (a refused copy, a copy locked past
+// the busy wait); then no copy has changed.
+Outcome propagate(const TreeFiles& files, Entry& entry, Action action,
                   const std::function<long long()>& nextEmployeeNumber);
 
 } // namespace syain_propagation

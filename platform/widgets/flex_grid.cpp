@@ -425,6 +425,18 @@ void FlexGrid::setRowHeight(int row, int t)
     layOut();
 }
 
+void FlexGrid::setRowHeights(int first, const std::vector<int>& twips)
+{
+    for (std::size_t i = 0; i < twips.size(); ++i) {
+        const int row = first + static_cast<int>(i);
+        if (row < 0 || row >= rows())
+            continue;
+        heights_[row] = twips[i] < 0 ? -1 : twips[i];
+        applyRow(row);
+    }
+    layOut();
+}
+
 void FlexGrid::applyRow(int row)
 {
     const int px = rowPixels(row);

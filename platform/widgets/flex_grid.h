@@ -57,6 +57,9 @@ public:
     void setColWidth(int col, int twips);
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
+    // Many rows at once with one layout (a layout costs a pass over every
+    // row): row first + i gets twips[i].
+    void setRowHeights(int first, const std::vector<int>& twips);
 
     // A column's alignment applies to its cells that have none of their own;
     // without either, numbers are right-aligned and texts left-aligned.

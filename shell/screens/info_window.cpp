@@ -158,7 +158,7 @@ void info::インフォメーション取得処理()
         ニュース読込();
         return;
     }
-    download(info_server_url(QFileInfo(newsFilePath()).fileName()), newsFilePath(), [this] {
+    download(info_server_url(QFileInfo(newsFilePath()).fileName()), newsFilePath(), kNewsMaxBytes, [this] {
         if (QFileInfo::exists(newsFilePath())) {
             ニュース読込();
             return;
@@ -173,37 +173,46 @@ void info::インフォメーション取得処理()
 
 void info::ニュース読込()
 {
-    QFile f(newsFilePath());
-    if (!f.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> file = read_news_file(newsFilePath());
+    if (!file) {
         finishedOne();
         return;
     }
-    const News news = parse_news(f.readAll());
-    const std::vector<NewsRow>& rows = news.rows;
-    f.close();
+    const News news = parse_news(*file);
     hyou->hide();
-    hyou->setRows(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const NewsRow& row = rows[static_cast<std::size_t>(r)];
-        if (row.spacer)
-            hyou->setRowHeight(r, 300);
-        if (!row.text.isEmpty())
-            hyou->setTextMatrix(r, 1, row.text);
-        if (!row.link.isEmpty())
-            hyou->setTextMatrix(r, 2, row.link);
-        if (!row.picture.isEmpty())
-            画像取得(row.picture, r);
-    }
+    show_news(*hyou, news);
+    for (int r = 0; r < static_cast<int>(news.rows.size()); ++r)
+        if (const QString& picture = news.rows[static_cast<std::size_t>(r)].picture; !picture.isEmpty())
+            画像取得(picture, r);
     hyou->setCurrentCell(news.lastRow, 0);
     hyou->show();
     finishedOne();
+}
+
+void show_news(FlexGrid& grid, const News& news)
+{
+    // Sized once: a grid laid out again for every row takes time that grows
+    // with the square of the rows.
+    const std::vector<NewsRow>& rows = news.rows;
+    grid.setRows(static_cast<int>(rows.size()));
+    std::vector<int> heights(rows.size() - 1);
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        heights[r - 1] = rows[r].spacer ? 300 : -1;
+    grid.setRowHeights(1, heights);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const NewsRow& row = rows[static_cast<std::size_t>(r)];
+        if (!row.text.isEmpty())
+            grid.setTextMatrix(r, 1, row.text);
+        if (!row.link.isEmpty())
+            grid.setTextMatrix(r, 2, row.link);
+    }
 }
 
 void info::画像取得(const QString& name, int row)
 {
     ++pending_;
     const QString file = pictureFolder() + u'/' + name;
-    download(info_server_url(name), file, [this, file, row] {
+    download(info_server_url(name), file, kNewsMaxPictureBytes, [this, file, row] {
         // A failed download leaves the copy of an earlier one, if any.
         if (QFileInfo::exists(file))
             hyou->setCellPicture(row, 0, QPixmap(file));
@@ -211,18 +220,24 @@ void info::画像取得(const QString& name, int row)
     });
 }
 
-void info::download(const QUrl& url, const QString& file, std::function<void()> done)
+void info::download(const QUrl& url, const QString& file, qint64 maxBytes, std::function<void()> done)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(limit_.count()));
     QNetworkReply* reply = net_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, file, done = std::move(done)] {
+    // Too long an answer stops early and counts as a failed download.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, file, maxBytes, done = std::move(done)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status == 200) {
+            const QByteArray body = reply->read(maxBytes + 1);
             QSaveFile out(file);
-            if (out.open(QIODevice::WriteOnly)) {
-                out.write(reply->readAll());
+            if (body.size() <= maxBytes && out.open(QIODevice::WriteOnly)) {
+                out.write(body);
                 out.commit();
             }
         }

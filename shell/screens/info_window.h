@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/news.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -48,8 +50,8 @@ private:
     void 受信設定(bool on);
     void 画像取得(const QString& name, int row);
     // Downloads url into file, replacing it only with a complete answer of
-    // status 200; then calls done (also on failure).
-    void download(const QUrl& url, const QString& file, std::function<void()> done);
+    // status 200 and at most maxBytes; then calls done (also on failure).
+    void download(const QUrl& url, const QString& file, qint64 maxBytes, std::function<void()> done);
     void finishedOne();
 
     QNetworkAccessManager* net_;
@@ -58,6 +60,10 @@ private:
     bool fetching_ = false;
     bool byButton_ = false; // the news button asked for the news
 };
+
+// The news rows into the grid of the information window (its columns laid
+// out already): texts, links and the spacer heights; no pictures.
+void show_news(FlexGrid& grid, const News& news);
 
 // Opens a link of the news or the maker's page in the browser; only http
 // and https links are opened. False when the link was refused.

@@ -56,6 +56,77 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DeploymentError, loadDeployment(path));
     }
 
+    // The password is every character after the first "=", never cut by
+    // quoting, comment, list or escape rules.
+    void passwordIsTheWholeValue_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("password"); // empty: refused
+        QTest::newRow("semicolon") << QByteArray("database_password=pa;ss\n") << QByteArray("pa;ss");
+        QTest::newRow("backslash") << QByteArray("database_password=pa\\ss\n") << QByteArray("pa\\ss");
+        QTest::newRow("comma") << QByteArray("database_password=pa,ss\n") << QByteArray("pa,ss");
+        QTest::newRow("hash and equals") << QByteArray("database_password=a#b=c\n") << QByteArray("a#b=c");
+        QTest::newRow("blanks around, one inside")
+            << QByteArray("  database_password =\t pa ss  \r\n") << QByteArray("pa ss");
+        QTest::newRow("non-ASCII") << QByteArray("database_password=パス\n") << QByteArray("パス");
+        QTest::newRow("under [General], after a comment")
+            << QByteArray("; written by hand\n[General]\ndatabase_password=x%y\n") << QByteArray("x%y");
+        QTest::newRow("another section is not ours")
+            << QByteArray("database_password=mine\n[old]\ndatabase_password=theirs\n") << QByteArray("mine");
+        QTest::newRow("no final line end") << QByteArray("database_password=tail") << QByteArray("tail");
+        QTest::newRow("in quotes") << QByteArray("database_password=\"pa;ss\"\n") << QByteArray();
+        QTest::newRow("set twice") << QByteArray("database_password=a\ndatabase_password=b\n") << QByteArray();
+        QTest::newRow("empty") << QByteArray("database_password=  \n") << QByteArray();
+    }
+    void passwordIsTheWholeValue()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, password);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wq.conf");
+        writeFile(path, file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (password.isEmpty()) {
+            try {
+                loadDeployment(path);
+                QFAIL("accepted");
+            } catch (const DeploymentError& e) {
+                QVERIFY(e.message().contains(QStringLiteral("database_password")));
+                QVERIFY(!e.message().contains(QStringLiteral("pa;ss")));
+            }
+            return;
+        }
+        QCOMPARE(loadDeployment(path).databasePassword, password);
+
+        // What the installer writes reads back the same.
+        Deployment d;
+        d.root = QStringLiteral("/srv/勤怠 data;1");
+        d.databasePassword = password;
+        d.infoServerBase = QStringLiteral("http://news.example/a,b?c=d");
+        writeDeployment(path, d);
+        const Deployment back = loadDeployment(path);
+        QCOMPARE(back.databasePassword, password);
+        QCOMPARE(back.root, d.root);
+        QCOMPARE(back.infoServerBase, d.infoServerBase);
+    }
+
+    void valueThatCannotBeKeptIsNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("line break") << QByteArray("a\nb");
+        QTest::newRow("blank at the end") << QByteArray("ab ");
+        QTest::newRow("in quotes") << QByteArray("\"ab\"");
+    }
+    void valueThatCannotBeKeptIsNotWritten()
+    {
+        QFETCH(QByteArray, password);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wq.conf");
+        Deployment d;
+        d.databasePassword = password;
+        QVERIFY_THROWS_EXCEPTION(DeploymentError, writeDeployment(path, d));
+        QVERIFY(!QFile::exists(path));
+    }
+
     void writtenFileIsPrivateAndReadsBack()
     {
         QTemporaryDir dir;

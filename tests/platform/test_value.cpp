@@ -1,6 +1,11 @@
+#include "platform/db.h"
 #include "platform/value.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 class TestValue : public QObject {
     Q_OBJECT
@@ -50,6 +55,59 @@ private slots:
         QFETCH(double, number);
         QFETCH(QString, text);
         QCOMPARE(Value(number).toText(), text);
+    }
+
+    // Long typed numbers reach whole-number fields: no conversion may
+    // overflow, and one that does not fit keeps its sign.
+    void wholeOf_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<qlonglong>("asLongLong");
+        QTest::addColumn<int>("asInt");
+        constexpr qlonglong maxLL = std::numeric_limits<qlonglong>::max();
+        constexpr qlonglong minLL = std::numeric_limits<qlonglong>::min();
+        constexpr int maxI = std::numeric_limits<int>::max();
+        constexpr int minI = std::numeric_limits<int>::min();
+        QTest::newRow("fraction cut toward zero") << -7.9 << -7LL << -7;
+        QTest::newRow("30 digits") << ::leadingNumber(QString(30, u'9')) << maxLL << maxI;
+        QTest::newRow("30 digits, negative") << ::leadingNumber(u'-' + QString(30, u'9')) << minLL << minI;
+        QTest::newRow("2^63") << 9223372036854775808.0 << maxLL << maxI;
+        QTest::newRow("-2^63") << -9223372036854775808.0 << minLL << minI;
+        QTest::newRow("just below 2^63") << 9223372036854774784.0 << 9223372036854774784LL << maxI;
+        QTest::newRow("int's end") << 2147483647.5 << 2147483647LL << maxI;
+        QTest::newRow("past int's end") << 2147483648.0 << 2147483648LL << maxI;
+        QTest::newRow("not a number") << std::nan("") << 0LL << 0;
+        QTest::newRow("infinity") << HUGE_VAL << maxLL << maxI;
+    }
+    void wholeOf()
+    {
+        QFETCH(double, number);
+        QFETCH(qlonglong, asLongLong);
+        QFETCH(int, asInt);
+        QCOMPARE(::wholeOf<long long>(number), asLongLong);
+        QCOMPARE(::wholeOf<int>(number), asInt);
+    }
+
+    // A whole number beyond 64 bits is stored as the real it is.
+    void longNumberIsBoundAsItIs_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // typeof and value as SQLite gives them
+        QTest::newRow("30 digits") << QString(30, u'9') << QStringLiteral("real|1.0e+30");
+        QTest::newRow("30 digits, negative") << u'-' + QString(30, u'9') << QStringLiteral("real|-1.0e+30");
+        QTest::newRow("2^63") << QStringLiteral("9223372036854775808") << QStringLiteral("real|9.22337203685478e+18");
+        QTest::newRow("-2^63") << QStringLiteral("-9223372036854775808") << QStringLiteral("integer|-9223372036854775808");
+        QTest::newRow("whole") << QStringLiteral("12") << QStringLiteral("integer|12");
+        QTest::newRow("fraction") << QStringLiteral("1.5") << QStringLiteral("real|1.5");
+    }
+    void longNumberIsBoundAsItIs()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        Db db(dir.path() + QStringLiteral("/t.db"), "k", Db::Open::CreateIfMissing);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT typeof(?1) || '|' || ?1"), {Value(::leadingNumber(typed))}).toText(), stored);
+        QCOMPARE(Value(typed).toInteger(), ::wholeOf<long long>(std::round(::leadingNumber(typed))));
     }
 
     void emptyValue()

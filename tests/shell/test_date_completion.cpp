@@ -134,6 +134,25 @@ private slots:
         QCOMPARE(shared().last_completed_date.isEmpty(), expected.toText().isEmpty());
     }
 
+    // An era year difference read from the shared table may be any number.
+    void eraOffsetPastWholeNumbers_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<Value>("entry");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("30 digits") << 1e30 << Value("170401") << QString();
+        QTest::newRow("30 digits, negative") << -1e30 << Value("170401") << QStringLiteral("17/4/1");
+    }
+    void eraOffsetPastWholeNumbers()
+    {
+        QFETCH(double, offset);
+        QFETCH(Value, entry);
+        QFETCH(QString, expected);
+        shared().era_offset[1] = Value(offset); // today's era
+        QCOMPARE(complete(entry, 1).toText(), expected);
+        QCOMPARE(complete(QString(30, u'9'), 0).toText(), QString());
+    }
+
     void noEraOrMode()
     {
         pinToday(QDate(1800, 1, 1));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -41,6 +42,15 @@ ino_t inode(const QString& path)
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_ino;
+}
+
+// The set of a folder: its file names, then each file's rows.
+QStringList setIn(const QString& folder)
+{
+    QStringList out = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& n : QDir(folder).entryList(QDir::Files, QDir::Name))
+        out << dump(folder + u'/' + n);
+    return out;
 }
 
 struct Live {
@@ -229,6 +239,92 @@ private slots:
                  QStringList{"4"});
         QCOMPARE(QFileInfo(tree::syudataDb(root())).size(), syudataSize); // nothing compacted without a backup
         QCOMPARE(QFileInfo(tree::allsystemDb(root())).size(), 4096);
+    }
+
+    // A backup killed at any step leaves one whole set, the previous one or
+    // the new one; the next backup sweeps what the killed one left.
+    void killedBackupLeavesAWholeSet_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("newSet"); // else the previous set is kept
+        QTest::newRow("new set written") << QStringLiteral("written") << false;
+        QTest::newRow("previous set moved aside") << QStringLiteral("aside") << false;
+        QTest::newRow("new set in place") << QStringLiteral("in-place") << true;
+    }
+    void killedBackupLeavesAWholeSet()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, newSet);
+        layOut();
+        shared().server_mode = 1;
+        {
+            ScriptedPrompt p;
+            p.expectAsk(kAsk, true);
+            run_exit_backup(QDate(2024, 5, 8));
+        }
+        QDir().mkpath(sharedFolder(4) + QStringLiteral("/keep"));
+        const QStringList previous = setIn(sharedFolder(4));
+        t_->syudata().exec(QStringLiteral(R"(INSERT INTO "syu_kihon" ("項目名","データ") VALUES ('新','値'))"));
+        const QStringList sources = liveShared() << tree::losysDb(root());
+        QStringList next = kSetNames; // as the set would hold them
+        for (const QString& n : kSetNames)
+            for (const QString& s : sources)
+                if (QFileInfo(s).fileName() == n)
+                    next << dump(s);
+
+        QProcess child;
+        child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_backup_child"),
+                    QStringList{step, sharedFolder(4)} + sources);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QString bk = root() + QStringLiteral("/comdata/data/bk");
+        const QStringList left = QDir(bk).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QVERIFY(left.size() > 1);
+        if (step == QLatin1String("aside")) {
+            // Between the two renames: the previous set lies whole beside the day.
+            QVERIFY(!QFileInfo::exists(sharedFolder(4)));
+            const QStringList aside = left.filter(QStringLiteral(".4.old-"));
+            QCOMPARE(aside.size(), 1);
+            QCOMPARE(setIn(bk + u'/' + aside.first()), previous);
+        } else {
+            QCOMPARE(setIn(sharedFolder(4)), newSet ? next : previous);
+        }
+
+        // The next backup fails: what the killed one left is swept, the set stays whole.
+        QFile bad(tree::allsystemDb(root()));
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(QByteArray(4096, 'x'));
+        bad.close();
+        {
+            ScriptedPrompt p;
+            p.expectAsk(kAsk, true).expectTell(QStringLiteral("allsystem.mdb のバックアップを作成できませんでした"));
+            run_exit_backup(QDate(2024, 5, 8));
+        }
+        QCOMPARE(QDir(bk).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"4"});
+        QCOMPARE(setIn(sharedFolder(4)), newSet ? next : previous);
+        QVERIFY(QFileInfo(sharedFolder(4) + QStringLiteral("/keep")).isDir());
+    }
+
+    void anotherBackupRunningIsNotDisturbed()
+    {
+        layOut();
+        shared().server_mode = 1;
+        const QString bk = root() + QStringLiteral("/comdata/data/bk");
+        QDir().mkpath(bk + QStringLiteral("/.4.new-abc123")); // the other run's set being written
+        QProcess other;
+        other.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"),
+                    {bk + QStringLiteral("/.backup.lock")});
+        QVERIFY(other.waitForReadyRead(10000));
+        {
+            ScriptedPrompt p;
+            p.expectAsk(kAsk, true).expectTell(QStringLiteral("別の端末がバックアップ中のため"));
+            run_exit_backup(QDate(2024, 5, 8));
+        }
+        other.kill();
+        other.waitForFinished();
+        QVERIFY(QFileInfo(bk + QStringLiteral("/.4.new-abc123")).isDir());
+        QVERIFY(!QFileInfo::exists(sharedFolder(4)));
+        QVERIFY(QFileInfo::exists(localFolder(4) + QStringLiteral("/losys.mdb"))); // another folder, another lock
     }
 
     void busyDatabaseIsNotCompacted()

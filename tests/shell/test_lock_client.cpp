@@ -52,12 +52,16 @@ private slots:
         QTest::newRow("normal") << QByteArrayList{} << QByteArrayList{addr, "st", "so", "en", "eo"};
         QTest::newRow("your starts over") << QByteArrayList{"", "", "your"}
                                           << QByteArrayList{addr, "st", "so", "st", "so", "en", "eo"};
-        QTest::newRow("unknown answer repeats the token")
-            << QByteArrayList{"", "huh?"} << QByteArrayList{addr, "st", "st", "so", "en", "eo"};
+        const QByteArrayList plain{addr, "st", "so", "en", "eo"};
+        QTest::newRow("noise before an answer is skipped, not answered") << QByteArrayList{"", "huh?|st-1"} << plain;
         QTest::newRow("tokens split across reads")
-            << QByteArrayList{"st|ok", "s|t-1", "so-|1", "e|n|-|1"} << QByteArrayList{addr, "st", "so", "en", "eo"};
-        QTest::newRow("only the first four characters count")
-            << QByteArrayList{"", "", "so-1en-1"} << QByteArrayList{addr, "st", "so", "en", "eo"};
+            << QByteArrayList{"st|ok", "s|t-1", "so-|1", "e|n|-|1"} << plain;
+        QTest::newRow("line ends sent apart from the answers")
+            << QByteArrayList{"\r\n|stok|\r\n", "\r\n|st-1", "\r\n|so-1", "\r\n|en-1", "\r\n|eo-1"} << plain;
+        QTest::newRow("two answers in one piece, the second kept for its step")
+            << QByteArrayList{"stokst-1"} << plain;
+        QTest::newRow("an answer out of step counts for nothing")
+            << QByteArrayList{"so-1|stok", "en-1|st-1", "", "eo-1|en-1"} << plain;
     }
 
     void saveExchange()
@@ -113,6 +117,38 @@ private slots:
         // Nothing is held, so a release has nothing to give back.
         release_server_lock(300ms);
         QCOMPARE(shared().server_result, 0);
+    }
+
+    // Neither a grant out of step nor a late answer after giving up makes
+    // the client talk on: only a grant of a lock it asked for goes back.
+    void nothingSentAfterGivingUp_data()
+    {
+        QTest::addColumn<QByteArrayList>("script");
+        QTest::addColumn<QByteArrayList>("sent");
+        QTest::newRow("grant as the answer to the address") << QByteArrayList{"so-1"} << QByteArrayList{"127.0.0.1##"};
+        QTest::newRow("late first answer") << QByteArrayList{"@400stok"} << QByteArrayList{"127.0.0.1##"};
+        QTest::newRow("late ready, then noise")
+            << QByteArrayList{"", "@400st-1|\r\n|stok|your"} << QByteArrayList{"127.0.0.1##", "st"};
+        QTest::newRow("start over after asking") << QByteArrayList{"", "", "@400your|st-1"}
+                                                 << QByteArrayList{"127.0.0.1##", "st", "so"};
+    }
+    void nothingSentAfterGivingUp()
+    {
+        QFETCH(QByteArrayList, script);
+        QFETCH(QByteArrayList, sent);
+        LockServer server(script);
+        pointAt(server.port());
+        {
+            ScriptedPrompt p;
+            p.expectTell(kNoAccess);
+            acquire_server_lock(200ms);
+        }
+        QCOMPARE(shared().server_result, 1);
+        QVERIFY(shared().lock_state != 3);
+        QTRY_VERIFY(server.peerClosed);
+        QTest::qWait(700); // every late piece has been sent
+        QCOMPARE(server.received, sent);
+        QCOMPARE(shared().lock_state, 0);
     }
 
     void lateGrantIsGivenBack()

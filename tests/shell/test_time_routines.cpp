@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 void addColumns()
@@ -205,6 +207,9 @@ private slots:
         QTest::newRow("start 16, next month 1") << 16 << 1 << Value(31) << 17;
         QTest::newRow("start 16, next month 15") << 16 << 15 << Value(31) << 31;
         QTest::newRow("start 16, days as text") << 16 << 1 << Value("28") << 14;
+        QTest::newRow("start 16, 30-digit days") << 16 << 1 << Value(QString(30, u'9')) << std::numeric_limits<int>::max();
+        QTest::newRow("start 16, 30-digit days, negative") << 16 << 1 << Value(u'-' + QString(30, u'9'))
+                                                          << std::numeric_limits<int>::min();
     }
     void periodDayIndex()
     {

@@ -10,8 +10,10 @@
 #include <cctype>
 #include <functional>
 
-// A lock server on loopback. Each message it receives gets the normal answer
-// unless the script says otherwise for that message (by its index):
+// A lock server on loopback. The client's stream is cut into its messages
+// (the address up to "##", then two-letter tokens). Each message gets the
+// normal answer unless the script says otherwise for that message (by its
+// index):
 //   "-"          no answer
 //   "st|ok"      pieces sent 50 ms apart
 //   "@400so-1"   a piece sent 400 ms late
@@ -24,7 +26,18 @@ public:
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             peer_ = server_.nextPendingConnection();
             ++connections;
-            connect(peer_, &QTcpSocket::readyRead, this, [this] { onMessage(peer_->readAll()); });
+            connect(peer_, &QTcpSocket::readyRead, this, [this] {
+                stream_ += peer_->readAll();
+                while (!stream_.isEmpty()) {
+                    const qsizetype end = stream_.indexOf("##");
+                    const bool token = stream_.size() >= 2 && QByteArrayList{"st", "so", "en", "eo"}.contains(stream_.left(2));
+                    const qsizetype size = token ? 2 : end >= 0 ? end + 2 : -1;
+                    if (size < 0)
+                        break;
+                    onMessage(stream_.left(size));
+                    stream_.remove(0, size);
+                }
+            });
             connect(peer_, &QTcpSocket::disconnected, this, [this] { peerClosed = true; });
         });
     }
@@ -85,5 +98,6 @@ private:
 
     QTcpServer server_;
     QPointer<QTcpSocket> peer_;
+    QByteArray stream_;
     QByteArrayList script_;
 };

@@ -145,7 +145,7 @@ void mst_kyuka::休暇リスト転記(int row)
     if (row < hyou->fixedRows() || row >= hyou->rows())
         return;
     kyutype_store::Kind kind;
-    kind.systemNumber = static_cast<long long>(leadingNumber(hyou->textMatrix(row, 3)));
+    kind.systemNumber = wholeOf<long long>(leadingNumber(hyou->textMatrix(row, 3)));
     kind.name = hyou->textMatrix(row, 0);
     kind.standard = hyou->textMatrix(row, 1) == kStandard ? 1 : 0;
     kind.dayOff = hyou->textMatrix(row, 2) == kLeave ? 0 : 1;

@@ -156,7 +156,7 @@ void mst_syain::画面クリア()
 
 void mst_syain::社員表示処理(const QString& get_syscd)
 {
-    const auto n = static_cast<long long>(leadingNumber(get_syscd));
+    const auto n = wholeOf<long long>(leadingNumber(get_syscd));
     if (n == 0)
         return;
     画面クリア();
@@ -182,7 +182,7 @@ void mst_syain::全体マスター変更処理(int syoriflg)
     Entry entry{atai[0]->text(), atai[1]->text(), atai[2]->text(), atai[3]->text(), hyou_syain};
     const Action action = syoriflg == 3 ? Action::Delete : Action::Register;
     try {
-        const Outcome outcome = propagate(shared().server_root, treeFiles().key(), entry, action,
+        const Outcome outcome = propagate(treeFiles(), entry, action,
                                           [] { return next_number(QStringLiteral("社員番号")); });
         if (outcome == Outcome::NameMissing) {
             prompt().tell(QStringLiteral("項目を入力してださい"), QStringLiteral("未入力"), Prompt::Icon::Information);

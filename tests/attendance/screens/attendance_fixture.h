@@ -7,7 +7,7 @@
 #include "shell/today.h"
 #include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
-#include "tests/support/main_window.h"
+#include "tests/support/main_window_harness.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,30 +27,21 @@
 //   type 7 "通常勤務", every weekday: 0:00-8:00 早朝, 8:00-17:00 通常
 //          (a break of 1:00 from 7:00 of work), 17:00-24:00 残業
 //   kyutype: 1 公休 (通常 1, 休出 0), 2 病欠 (0, 0), 5 通常 (1, 1), 6 日曜出勤 (0, 1)
-struct AttendanceHarness {
-    FixtureTree t;
-    std::unique_ptr<MainWindowFixture> main;
-
+struct AttendanceHarness : MainWindowHarness {
     explicit AttendanceHarness(int monthStartDay = 1, const QString& sortSetting = QString())
+        : MainWindowHarness(registerAttendanceScreens, [&](FixtureTree& t) {
+              shared().month_start_day = monthStartDay;
+              pinStandardEras();
+              pinToday(QDate(2026, 4, 10));
+              seed(t);
+              if (!sortSetting.isNull())
+                  t.losys().exec(QStringLiteral(R"(INSERT INTO "losystem" VALUES ('社員MLソート', ?))"), {sortSetting});
+          })
     {
-        shared() = SharedState();
-        shared().server_root = shared().local_root = t.root();
-        shared().month_start_day = monthStartDay;
-        pinStandardEras();
-        pinToday(QDate(2026, 4, 10));
-        seed();
-        if (!sortSetting.isNull())
-            t.losys().exec(QStringLiteral(R"(INSERT INTO "losystem" VALUES ('社員MLソート', ?))"), {sortSetting});
-        registerAttendanceScreens(screens());
-        main = std::make_unique<MainWindowFixture>();
     }
-    ~AttendanceHarness()
-    {
-        main.reset();
-        pinToday(QDate());
-    }
+    ~AttendanceHarness() { pinToday(QDate()); }
 
-    void seed()
+    static void seed(FixtureTree& t)
     {
         Db db = t.syudata();
         const char* const syain[][3] = {{"1", "10", "山田 太郎"}, {"2", "2", "佐藤 花子"}, {"3", "  ", "空欄"},
@@ -88,13 +79,11 @@ struct AttendanceHarness {
 
     ent_ridavi* open()
     {
-        QTest::mouseClick(main->window()->findChild<QWidget*>(QStringLiteral("midasi_1")), Qt::LeftButton, {},
-                          QPoint(3, 3));
+        QTest::mouseClick(main->findChild<QWidget*>(QStringLiteral("midasi_1")), Qt::LeftButton, {}, QPoint(3, 3));
         settle();
         return screens().formAs<ent_ridavi>(QStringLiteral("ent_ridavi"));
     }
 
-    static void settle() { MainWindowFixture::settle(); }
 };
 
 inline void clickCell(FlexGrid* grid, int row, int col)

@@ -121,6 +121,23 @@ private slots:
         QCOMPARE(table(db), QStringList{"3|有休|0|0"});
     }
 
+    // Boxes take up to 50 digits; a number past 64 bits keeps its sign.
+    void longNumbersInTheBoxes()
+    {
+        FixtureTree t;
+        Db db = t.syudata();
+        const QString digits30(30, u'9');
+        Entry e{QString(), QStringLiteral("代休"), digits30, digits30};
+        QCOMPARE(apply(db, e, Action::Save, [] { return 41LL; }), Outcome::Done);
+        QCOMPARE(table(db), QStringList{"41|代休|2|2147483647"});
+
+        db.exec(QStringLiteral(R"(UPDATE "kyutype" SET "システム番号" = 1e30, "通常" = -1e30)"));
+        QCOMPARE(table(db), QStringList{"9223372036854775807|代休|-2147483648|2147483647"});
+        Entry shown{digits30, QStringLiteral("代休"), QStringLiteral("0"), u'-' + digits30};
+        QCOMPARE(apply(db, shown, Action::Delete, [] { return 1LL; }), Outcome::Done);
+        QCOMPARE(table(db), QStringList{"9223372036854775807|代休|-2147483648|2147483647"}); // 1e30 is not 2^63-1
+    }
+
     void aFailedAddKeepsTheOldRow()
     {
         FixtureTree t;

@@ -62,6 +62,9 @@ private slots:
             << QStringList{"01", "1", "1", "1.0"};
         QTest::newRow("equal system numbers by employee number")
             << QStringList{"5:10:a", "5:9:b"} << false << QStringList{"9", "10"};
+        const QString digits30(30, u'9');
+        QTest::newRow("30-digit system numbers")
+            << QStringList{digits30 + ":5:a", "-" + digits30 + ":6:b", "2:7:c"} << false << QStringList{"6", "7", "5"};
     }
     void list()
     {
@@ -79,7 +82,7 @@ private slots:
             for (const QString& r : input) {
                 const QStringList f = r.split(u':');
                 db.exec(QStringLiteral(R"(INSERT INTO "syain" ("システム番号","社員番号","社員名") VALUES (?,?,?))"),
-                        {f[0].toInt(), f[1].isEmpty() ? Value() : Value(f[1]), f[2]});
+                        {Value(leadingNumber(f[0])), f[1].isEmpty() ? Value() : Value(f[1]), f[2]});
             }
             QStringList got;
             for (const Row& row : listed(db, byNumber ? Order::Number : Order::Registration))

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <optional>
+
 using namespace syain_propagation;
 
 namespace {
@@ -48,7 +50,7 @@ struct Suite {
         };
     }
 
-    Outcome run(Entry& e, Action a = Action::Register) { return propagate(t.root(), FixtureTree::key(), e, a, next()); }
+    Outcome run(Entry& e, Action a = Action::Register) { return propagate(TreeFiles(t.root(), t.root(), FixtureTree::key()), e, a, next()); }
 
     // Every copy's rows of one number, as "社員番号|社員名|フリガナ" lines.
     static QStringList rows(Db db, long long n)
@@ -191,24 +193,44 @@ private slots:
             QCOMPARE(s.t.open(path).scalar(QStringLiteral(R"(SELECT count(*) FROM "syain")")).toNumber(), 0.0);
     }
 
-    void aFailedCopyKeepsItsOldRow()
+    // A copy that fails while being written leaves every copy as it was.
+    void aFailedCopyChangesNoCopy_data()
     {
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<bool>("locked"); // else the insert is refused
+        QTest::newRow("change, insert refused") << false << false;
+        QTest::newRow("new employee, insert refused") << true << false;
+        QTest::newRow("new employee, copy write-locked by another connection") << true << true;
+    }
+    void aFailedCopyChangesNoCopy()
+    {
+        QFETCH(bool, isNew);
+        QFETCH(bool, locked);
         Suite s;
         for (const QString& path : s.written())
             s.seed(s.t.open(path), 5, QStringLiteral("10"), QStringLiteral("旧"));
-        // The second copy written refuses the new row.
-        s.t.syudata().execScript(QStringLiteral(
-            R"(CREATE TRIGGER "full" BEFORE INSERT ON "syain" BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
-        Entry e{QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("新"), QString(), s.bufferOf(5)};
+        std::optional<Db> holder;
+        if (locked) {
+            holder.emplace(s.t.syudata());
+            holder->execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            s.t.syudata().execScript(QStringLiteral(
+                R"(CREATE TRIGGER "full" BEFORE INSERT ON "syain" BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
+        }
+
+        Entry e{isNew ? QString() : QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("新"), QString(),
+                isNew ? syain_copy::FieldTexts{} : s.bufferOf(5)};
         try {
             s.run(e);
             QFAIL("no error");
         } catch (const DbError& err) {
             QCOMPARE(err.file(), tree::syudataDb(s.t.root()));
         }
-        QCOMPARE(Suite::rows(s.t.comsys(), 5), QStringList{QStringLiteral("10|新|")});
-        QCOMPARE(Suite::rows(s.t.syudata(), 5), QStringList{QStringLiteral("10|旧|")});
-        QCOMPARE(Suite::rows(s.extra(), 5), QStringList{QStringLiteral("10|旧|")});
+        holder.reset();
+        for (const QString& path : s.written()) {
+            QCOMPARE(Suite::rows(s.t.open(path), 5), QStringList{QStringLiteral("10|旧|")});
+            QCOMPARE(s.t.open(path).scalar(QStringLiteral(R"(SELECT count(*) FROM "syain")")).toNumber(), 1.0);
+        }
     }
 
     void aCopyThatCannotTakeTheRowStopsEverything_data()
@@ -236,6 +258,18 @@ private slots:
         QVERIFY(e.systemNumber.isEmpty());
         QCOMPARE(s.t.comsys().scalar(QStringLiteral(R"(SELECT count(*) FROM "syain")")).toNumber(), 0.0);
         QCOMPARE(s.t.syudata().scalar(QStringLiteral(R"(SELECT count(*) FROM "syain")")).toNumber(), 0.0);
+    }
+
+    // The hidden number box takes up to 50 digits.
+    void longShownNumber()
+    {
+        Suite s;
+        s.seed(s.t.comsys(), 5, QStringLiteral("10"), QStringLiteral("旧"));
+        Entry e{QString(30, u'9'), QStringLiteral("20"), QStringLiteral("新"), QString(), {}};
+        QCOMPARE(s.run(e), Outcome::Written);
+        QCOMPARE(s.drawn, 0); // not taken for a new employee
+        QCOMPARE(Suite::rows(s.t.comsys(), 5), QStringList{QStringLiteral("10|旧|")});
+        QCOMPARE(s.t.comsys().scalar(QStringLiteral(R"(SELECT count(*) FROM "syain" WHERE "社員名" = '新')")).toNumber(), 1.0);
     }
 
     void emptyRegistryWritesOnlyComsys()

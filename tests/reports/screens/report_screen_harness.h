@@ -15,6 +15,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/main_window_harness.h"
 
 #include <QApplication>
 #include <QTest>
@@ -24,38 +25,22 @@
 
 // A tree with employees, work kinds and holiday kinds, the main window, and
 // the report screens registered.
-struct Harness {
-    FixtureTree t;
-    std::unique_ptr<mainform> main;
-
+struct Harness : MainWindowHarness {
     Harness()
-    {
-        shared() = SharedState();
-        shared().server_root = shared().local_root = t.root();
-        pinStandardEras();
-        Db comsys = t.comsys();
-        comsys.execScript(QStringLiteral(R"(INSERT INTO "syain" ("システム番号","社員番号","社員名") VALUES
+        : MainWindowHarness(registerReportScreens, [](FixtureTree& t) {
+            pinStandardEras();
+            Db comsys = t.comsys();
+            comsys.execScript(QStringLiteral(R"(INSERT INTO "syain" ("システム番号","社員番号","社員名") VALUES
             (1, '101', '山田太郎'), (2, '102', '佐藤花子'))"));
-        Db syudata = t.syudata();
-        syudata.execScript(QStringLiteral(R"(INSERT INTO "syain" ("システム番号","社員番号","社員名") VALUES
+            Db syudata = t.syudata();
+            syudata.execScript(QStringLiteral(R"(INSERT INTO "syain" ("システム番号","社員番号","社員名") VALUES
             (1, '101', '山田太郎'), (2, '102', '佐藤花子'))"));
-        syudata.execScript(QStringLiteral(R"(INSERT INTO "kinsyu" VALUES (1, '早朝'), (2, '通常'), (3, '残業'))"));
-        syudata.execScript(QStringLiteral(R"(INSERT INTO "kyutype" VALUES (1, '公休', 1, 0), (2, '日曜出勤', 0, 1))"));
-        if (qEnvironmentVariableIsSet("WQ_SHOT_DIR"))
-            install::drawButtonPictures(t.root());
-        registerReportScreens(screens());
-        screens().registerForm(QStringLiteral("info"), [] { return new QWidget; });
-        main = std::make_unique<mainform>();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
-        screens().unload(QStringLiteral("info"));
-        settle();
-    }
-    ~Harness()
+            syudata.execScript(QStringLiteral(R"(INSERT INTO "kinsyu" VALUES (1, '早朝'), (2, '通常'), (3, '残業'))"));
+            syudata.execScript(QStringLiteral(R"(INSERT INTO "kyutype" VALUES (1, '公休', 1, 0), (2, '日曜出勤', 0, 1))"));
+            if (qEnvironmentVariableIsSet("WQ_SHOT_DIR"))
+                install::drawButtonPictures(t.root());
+        })
     {
-        for (const QString& name : screens().loaded())
-            screens().unload(name);
-        settle();
     }
 
     // Opens the menu and chooses a report.
@@ -66,12 +51,6 @@ struct Harness {
         QTest::mouseClick(menu->botan[n], Qt::LeftButton, {}, QPoint(3, 3));
         settle();
         return screens().formAs<syu_01>(QStringLiteral("syu_01"));
-    }
-
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

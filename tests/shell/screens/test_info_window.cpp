@@ -291,6 +291,27 @@ private slots:
         QVERIFY(next.intjyuflg->isChecked());
     }
 
+    // A news file past every real one: the download is dropped whole, and
+    // pictures past their limit are not fetched.
+    void limits()
+    {
+        http_->answers[kNews] = {200, QByteArray(kNewsMaxBytes + 1, '3'), false};
+        openFetched(300ms);
+        QCOMPARE(stored(), QStringLiteral("0"));
+        QVERIFY(!QFileInfo::exists(info::newsFilePath()));
+
+        QByteArray lines;
+        for (int i = 1; i <= kNewsMaxPictures + 5; ++i)
+            lines += "01p" + QByteArray::number(i) + ".bmp\r\n";
+        http_->answers[kNews] = {200, lines, false};
+        http_->requested.clear();
+        auto w = openFetched();
+        QCOMPARE(http_->requested.size(), 1 + kNewsMaxPictures);
+        QCOMPARE(http_->requested.last(), "/wq/info/p" + QByteArray::number(kNewsMaxPictures) + ".bmp");
+        QCOMPARE(w->hyou->rows(), 2 * (kNewsMaxPictures + 5));
+        QCOMPARE(w->hyou->rowHeight(2 * (kNewsMaxPictures + 5) - 2), 300);
+    }
+
     void unsafePictureNamesRefused()
     {
         serveNews(QStringLiteral("01../escape.bmp\r\n03a\r\n"

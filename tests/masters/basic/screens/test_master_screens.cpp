@@ -11,6 +11,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/main_window_harness.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QCheckBox>
@@ -22,48 +23,20 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
 // A fresh tree, the main window, and the screens registered; syudata.mdb is
 // in the suite registry.
-struct Harness {
-    FixtureTree t;
-    std::unique_ptr<mainform> main;
-
+struct Harness : MainWindowHarness {
     Harness()
+        : MainWindowHarness(registerBasicMasterScreens, [](FixtureTree& t) {
+            t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("個別dataファイル") VALUES ('syudata.mdb'))"));
+        })
     {
-        shared() = SharedState();
-        shared().server_root = shared().local_root = t.root();
-        t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("個別dataファイル") VALUES ('syudata.mdb'))"));
-        registerBasicMasterScreens(screens());
-        screens().registerForm(QStringLiteral("info"), [] { return new QWidget; });
-        main = std::make_unique<mainform>();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
-        screens().unload(QStringLiteral("info"));
-        settle();
-    }
-    ~Harness()
-    {
-        for (const QString& name : screens().loaded())
-            screens().unload(name);
-        settle();
-    }
-
-    template <class T>
-    T* open(const QString& name)
-    {
-        auto* form = qobject_cast<T*>(screens().show(name));
-        settle();
-        return form;
-    }
-
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString setting(const QString& table, const QString& key) const
@@ -362,22 +335,40 @@ private slots:
         QCOMPARE(h.t.comsys().scalar(QStringLiteral(R"(SELECT count(*) FROM "bangou")")).toNumber(), 0.0);
     }
 
+    void employeeNotWrittenKeepsTheInput_data()
+    {
+        QTest::addColumn<bool>("locked"); // else the copy refuses the row
+        QTest::newRow("copy refuses the row") << false;
+        QTest::newRow("copy write-locked by another connection") << true;
+    }
     void employeeNotWrittenKeepsTheInput()
     {
+        QFETCH(bool, locked);
         Harness h;
-        h.t.syudata().execScript(QStringLiteral(
-            R"(CREATE TRIGGER "full" BEFORE INSERT ON "syain" BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
+        std::optional<Db> holder;
+        if (locked) {
+            holder.emplace(h.t.syudata());
+            holder->execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            h.t.syudata().execScript(QStringLiteral(
+                R"(CREATE TRIGGER "full" BEFORE INSERT ON "syain" BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
+        }
         auto* form = h.open<mst_syain>(QStringLiteral("mst_syain"));
         form->atai[2]->setText(QStringLiteral("山田"));
         {
             ScriptedPrompt p;
             p.expectTell(QStringLiteral("社員を登録できませんでした。"));
             click(form->botan[1]);
+            QVERIFY(p.shown().first().contains(tree::syudataDb(h.t.root())));
         }
+        holder.reset();
+        QCOMPARE(syainRows(h.t.comsys()), QStringList()); // no copy has the employee
+        QCOMPARE(syainRows(h.t.syudata()), QStringList());
         QCOMPARE(form->atai[0]->text(), QStringLiteral("1"));
         QCOMPARE(form->atai[2]->text(), QStringLiteral("山田"));
         // Once the copy takes rows again, the same employee is written.
-        h.t.syudata().execScript(QStringLiteral(R"(DROP TRIGGER "full")"));
+        if (!locked)
+            h.t.syudata().execScript(QStringLiteral(R"(DROP TRIGGER "full")"));
         click(form->botan[1]);
         QCOMPARE(syainRows(h.t.comsys()), QStringList{"1||山田|"});
         QCOMPARE(syainRows(h.t.syudata()), QStringList{"1||山田|"});
@@ -446,6 +437,23 @@ private slots:
         click(form->botan[2]);
         click(form->botan[2]);
         QCOMPARE(gridRows(form->hyou, 1), QStringList({"通常出勤", "日曜出勤"}));
+    }
+
+    // Hidden number columns may hold numbers past 64 bits (shared tables).
+    void longNumbersInHiddenColumns()
+    {
+        Harness h;
+        h.t.syudata().execScript(QStringLiteral(R"(INSERT INTO "syain" VALUES (1e30,'10','長','');
+                                                   INSERT INTO "kyutype" VALUES (-1e30,'長休',0,0))"));
+        auto* syain = h.open<mst_syain>(QStringLiteral("mst_syain"));
+        clickRow(syain->hyou, 1);
+        QCOMPARE(syain->atai[0]->text(), QString()); // no row of the nearest 64-bit number
+        screens().unload(QStringLiteral("mst_syain"));
+        Harness::settle();
+
+        auto* kyuka = h.open<mst_kyuka>(QStringLiteral("mst_kyuka"));
+        clickRow(kyuka->hyou, 1);
+        QCOMPARE(kyuka->atai[0]->text(), QString::number(std::numeric_limits<long long>::min()));
     }
 
     void holidayKindNeedsAName()

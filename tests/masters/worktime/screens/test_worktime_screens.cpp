@@ -12,6 +12,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/main_window_harness.h"
 #include "tests/support/query_rows.h"
 #include "tests/support/scripted_prompt.h"
 
@@ -27,42 +28,13 @@
 namespace {
 
 // A fresh tree, the main window, and the master screens registered.
-struct Harness {
-    FixtureTree t;
-    std::unique_ptr<mainform> main;
-
+struct Harness : MainWindowHarness {
     Harness()
+        : MainWindowHarness([](ScreenRegistry& r) {
+            registerBasicMasterScreens(r);
+            registerWorktimeScreens(r);
+        })
     {
-        shared() = SharedState();
-        shared().server_root = shared().local_root = t.root();
-        registerBasicMasterScreens(screens());
-        registerWorktimeScreens(screens());
-        screens().registerForm(QStringLiteral("info"), [] { return new QWidget; });
-        main = std::make_unique<mainform>();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
-        screens().unload(QStringLiteral("info"));
-        settle();
-    }
-    ~Harness()
-    {
-        for (const QString& name : screens().loaded())
-            screens().unload(name);
-        settle();
-    }
-
-    template <class T>
-    T* open(const QString& name)
-    {
-        auto* form = qobject_cast<T*>(screens().show(name));
-        settle();
-        return form;
-    }
-
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QStringList rows(const QString& sql) const
