@@ -3,6 +3,7 @@
 // and one typed day's recompute shown, beside a raw read of the same rows on
 // an open connection.
 #include "attendance/screens/ent_ridavi.h"
+#include "bench/median_time.h"
 #include "install/layout.h"
 #include "platform/deployment.h"
 #include "platform/tree_files.h"
@@ -75,19 +76,6 @@ int rawRead(Db& db, long long employee)
     return n;
 }
 
-double medianMicros(int runs, const std::function<void(int)>& body)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body(i);
-        t.push_back(timer.nsecsElapsed() / 1000.0);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,8 +104,8 @@ int main(int argc, char** argv)
     auto measure = [&](const char* label) {
         FlexGrid* list = screen.hyou_syain;
         const int runs = 100;
-        const double raw = medianMicros(runs, [&](int i) { rawRead(db, 1 + (i * 37) % kEmployees); });
-        const double choose = medianMicros(runs, [&](int i) {
+        const double raw = median_us_indexed(runs, [&](int i) { rawRead(db, 1 + (i * 37) % kEmployees); });
+        const double choose = median_us_indexed(runs, [&](int i) {
             list->setCurrentCell(1 + (i * 37) % kEmployees, 0);
             emit list->clicked();
         });
@@ -126,7 +114,7 @@ int main(int argc, char** argv)
             std::exit(1);
         }
         screen.edit_cell = {3, 10};
-        const double edit = medianMicros(1000, [&](int i) {
+        const double edit = median_us_indexed(1000, [&](int i) {
             screen.kyuflg[i % 2]->setChecked(true); // net or gross: the kind cells change each time
             screen.出勤集計処理(10);
         });
