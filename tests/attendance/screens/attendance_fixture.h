@@ -94,11 +94,11 @@ inline void clickCell(FlexGrid* grid, int row, int col)
     AttendanceHarness::settle();
 }
 
-// With WQ_GRAB set to a folder, saves a picture of the window there (to
+// With WQ_SHOT_DIR set to a folder, saves a picture of the window there (to
 // look at the screen under a real display).
 inline void grabIfAsked(QWidget* w, const QString& name)
 {
-    const QString dir = qEnvironmentVariable("WQ_GRAB");
+    const QString dir = qEnvironmentVariable("WQ_SHOT_DIR");
     if (!dir.isEmpty())
         w->window()->grab().save(dir + u'/' + name + QStringLiteral(".png"));
 }
