@@ -5,6 +5,7 @@
 #include "attendance/period.h"
 #include "attendance/period_load.h"
 #include "attendance/work_type.h"
+#include "bench/median_time.h"
 #include "install/layout.h"
 #include "platform/paths.h"
 #include "platform/tree_files.h"
@@ -116,26 +117,12 @@ Loaded fullLoad(Db& db, long long employee, const Period& p)
     return l;
 }
 
-// Median of n timed runs, in microseconds.
-double median(int n, const std::function<void(int)>& body)
-{
-    std::vector<double> t;
-    for (int i = 0; i < n; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body(i);
-        t.push_back(timer.nsecsElapsed() / 1000.0);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 void measure(Db& db, const char* label)
 {
     const Period p = attendance_period(kYear, 7, 1); // 31 days
     const int runs = 200;
-    const double raw = median(runs, [&](int i) { rawRead(db, 1 + (i * 37) % kEmployees, p); });
-    const double load = median(runs, [&](int i) { fullLoad(db, 1 + (i * 37) % kEmployees, p); });
+    const double raw = median_us_indexed(runs, [&](int i) { rawRead(db, 1 + (i * 37) % kEmployees, p); });
+    const double load = median_us_indexed(runs, [&](int i) { fullLoad(db, 1 + (i * 37) % kEmployees, p); });
     std::printf("%s\n  raw read of the period's rows   %9.1f us\n  load into the grids (work type,\n"
                 "  columns, four tables)           %9.1f us  = %.2f x raw\n",
                 label, raw, load, load / raw);
@@ -143,7 +130,7 @@ void measure(Db& db, const char* label)
     Loaded l = fullLoad(db, 42, p);
     l.defaults = default_kinds(read_holiday_kinds(db));
     const DayRules rules{&l.type.range_table, l.defaults, false};
-    const double edit = median(2000, [&](int i) {
+    const double edit = median_us_indexed(2000, [&](int i) {
         l.sheet.hyou.set(10, col::Departure, i % 2 ? QStringLiteral("19:30") : QStringLiteral("18:00"));
         出勤集計処理(l.sheet, 10, col::Departure, rules);
     });

@@ -1,5 +1,6 @@
 #include "app/ridavi/ridavi_app.h"
 
+#include "attendance/screens/ent_ridavi.h"
 #include "masters/basic/screens/screens.h"
 #include "masters/worktime/screens/screens.h"
 #include "platform/db.h"
@@ -25,12 +26,12 @@
 namespace {
 
 // Every screen, by form name; the main window and the start-up reach them only
-// through the registry. Child screens of the main window still to come:
-//   "ent_ridavi".
+// through the registry.
 void registerScreens(ScreenRegistry& r)
 {
     r.registerForm(QStringLiteral("info"), [] { return new info; });
     registerBasicMasterScreens(r);
+    registerAttendanceScreens(r);
     registerWorktimeScreens(r); // mst_kinsyu, mst_kinjikan, mst_kintype; fir_start, a window of its own
     registerReportScreens(r);
     mainform::setExitBackup(バックアップ処理);

@@ -1,16 +1,13 @@
 #include "platform/deployment.h"
 #include "shell/lock_client.h"
 #include "shell/shared_state.h"
+#include "tests/support/lock_server.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <cctype>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -18,94 +15,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kNoAccess = QStringLiteral("サーバーにアクセスできません。もう一度登録処理してください");
-
-// A lock server on loopback. The client's stream is cut into its messages
-// (the address up to "##", then two-letter tokens). Each message gets the
-// normal answer unless the script says otherwise for that message (by its
-// index):
-//   "-"          no answer
-//   "st|ok"      pieces sent 50 ms apart
-//   "@400so-1"   a piece sent 400 ms late
-class LockServer : public QObject {
-public:
-    explicit LockServer(QByteArrayList script = {})
-        : script_(std::move(script))
-    {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            peer_ = server_.nextPendingConnection();
-            ++connections;
-            connect(peer_, &QTcpSocket::readyRead, this, [this] {
-                stream_ += peer_->readAll();
-                while (!stream_.isEmpty()) {
-                    const qsizetype end = stream_.indexOf("##");
-                    const bool token = stream_.size() >= 2 && QByteArrayList{"st", "so", "en", "eo"}.contains(stream_.left(2));
-                    const qsizetype size = token ? 2 : end >= 0 ? end + 2 : -1;
-                    if (size < 0)
-                        break;
-                    onMessage(stream_.left(size));
-                    stream_.remove(0, size);
-                }
-            });
-            connect(peer_, &QTcpSocket::disconnected, this, [this] { peerClosed = true; });
-        });
-    }
-
-    quint16 port() const { return server_.serverPort(); }
-
-    QByteArrayList received;
-    int connections = 0;
-    bool peerClosed = false;
-
-private:
-    static QByteArray normalAnswer(const QByteArray& msg)
-    {
-        if (msg.endsWith("##"))
-            return "stok";
-        if (msg == "st")
-            return "st-1";
-        if (msg == "so")
-            return "so-1";
-        if (msg == "en")
-            return "en-1";
-        if (msg == "eo")
-            return "eo-1";
-        return "????";
-    }
-
-    void onMessage(const QByteArray& msg)
-    {
-        const qsizetype index = received.size();
-        received << msg;
-        const QByteArray reply = index < script_.size() && !script_[index].isEmpty() ? script_[index]
-                                                                                      : normalAnswer(msg);
-        if (reply == "-")
-            return;
-        int at = 0;
-        for (QByteArray piece : reply.split('|')) {
-            if (piece.startsWith('@')) {
-                qsizetype end = 1;
-                while (end < piece.size() && std::isdigit(static_cast<unsigned char>(piece[end])))
-                    ++end;
-                at += piece.mid(1, end - 1).toInt();
-                piece = piece.mid(end);
-            }
-            QPointer<QTcpSocket> peer = peer_;
-            QTimer::singleShot(at, this, [peer, piece] {
-                if (peer) {
-                    peer->write(piece);
-                    peer->flush();
-                }
-            });
-            at += 50;
-        }
-    }
-
-    QTcpServer server_;
-    QPointer<QTcpSocket> peer_;
-    QByteArray stream_;
-    QByteArrayList script_;
-};
 
 } // namespace
 

@@ -1,0 +1,309 @@
+#include "platform/deployment.h"
+#include "platform/paths.h"
+#include "platform/widgets/picture_button.h"
+#include "shell/reception_files.h"
+#include "tests/attendance/screens/attendance_fixture.h"
+#include "tests/support/lock_server.h"
+#include "tests/support/scripted_prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kNoAccess = QStringLiteral("サーバーにアクセスできません。もう一度登録処理してください");
+const QString kBusy = QStringLiteral("もう一度、ボタンを押してください");
+const QDateTime kSaveTime(QDate(2026, 4, 10), QTime(12, 34, 56));
+
+// The lock server of the tree's deployment file on loopback at port.
+void pointLock(const FixtureTree& t, quint16 port)
+{
+    Deployment d;
+    d.databasePassword = FixtureTree::key();
+    d.lockPort = port;
+    writeDeployment(t.configPath(), d);
+    resetDeployment();
+    shared().server_name = QStringLiteral("127.0.0.1");
+}
+
+// The screen with 山田 chosen on April 2026, day 1 typed 8:00 to 19:30 and
+// computed (so every day of the period is flagged), the reception databases
+// made, in the given usage kind.
+struct Saving {
+    AttendanceHarness h;
+    ent_ridavi* s = nullptr;
+
+    explicit Saving(int serverMode = 0)
+    {
+        create_reception_files();
+        shared().server_mode = serverMode;
+        ent_ridavi::saveOptions() = {};
+        ent_ridavi::saveOptions().lockLimit = 2s;
+        ent_ridavi::saveOptions().corsalixWait = 300ms;
+        ent_ridavi::saveOptions().clock = [] { return kSaveTime; };
+        s = h.open();
+        chooseEmployee(s, QStringLiteral("10"));
+        clickCell(s->hyou, 1, 2);
+        QTest::keyClicks(s->atai, QStringLiteral("800"));
+        QTest::keyClick(s->atai, Qt::Key_Return);
+        QTest::keyClicks(s->atai, QStringLiteral("1930"));
+        QTest::keyClick(s->atai, Qt::Key_Return);
+    }
+    ~Saving() { ent_ridavi::saveOptions() = {}; }
+
+    void installStandIn() const
+    {
+        const QString dir = tree::sharedExeDir(h.t.root());
+        QDir().mkpath(dir);
+        QVERIFY(QFile::copy(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_fake_corsalix"),
+                            dir + QStringLiteral("/corsalix")));
+    }
+    QString standInLog() const
+    {
+        QFile f(h.t.root() + QStringLiteral("/corsalix-started.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    void pointLockAt(quint16 port) const { pointLock(h.t, port); }
+
+    void click() const
+    {
+        QTest::mouseClick(s->botan[1], Qt::LeftButton, {}, QPoint(3, 3));
+        AttendanceHarness::settle();
+    }
+
+    // The queue: each record's kind and the fields after it, joined by "|"
+    // up to the last filled one.
+    QStringList queue() const
+    {
+        Db db = h.t.open(tree::receptionDb(h.t.root(), 1));
+        QStringList cols;
+        for (int i = 0; i < 50; ++i)
+            cols << quoteIdent(QString::number(i));
+        Stmt st(db, QStringLiteral(R"(SELECT %1 FROM "jyusin" ORDER BY rowid)").arg(cols.join(u',')));
+        QStringList out;
+        while (st.next()) {
+            QStringList fields;
+            for (int i = 1; i < 50; ++i)
+                fields << st.value(i).toText();
+            while (!fields.isEmpty() && fields.last().isEmpty())
+                fields.removeLast();
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+    static QStringList kinds(const QStringList& records)
+    {
+        QStringList k;
+        for (const QString& r : records)
+            k << r.section(u'|', 0, 0);
+        return k;
+    }
+
+    bool flagsKept() const
+    {
+        for (int r = 1; r <= 30; ++r)
+            if (s->sheet().hyou_system.text(r, 2) != QStringLiteral("1"))
+                return false;
+        return true;
+    }
+};
+
+// A child that holds corsalix's run marker until killed.
+void holdCorsalix(QProcess& child, const QString& root)
+{
+    child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"),
+                {tree::runMarker(root, QStringLiteral("corsalix"))});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(5000));
+    QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
+}
+
+} // namespace
+
+class TestEntRidaviSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void standAloneQueuesTheDaysAndStartsCorsalix()
+    {
+        Saving v;
+        v.installStandIn();
+        ScriptedPrompt none;
+        v.click();
+        const QStringList q = v.queue();
+        // 30 changed days and the totals; every count column with a code; the
+        // holiday kinds of the changed days.
+        QCOMPARE(v.kinds(q), QStringList(31, QStringLiteral("51")) + QStringList(93, QStringLiteral("52")) +
+                                 QStringList(9, QStringLiteral("53")) + QStringList(30, QStringLiteral("54")));
+        QCOMPARE(q[0], QStringLiteral("51|0|20260410123456|20260410123456|10|1|山田 太郎|0|20260401|800|20260401|1930|"
+                                      "100|1030"));
+        QCOMPARE(q[30], QStringLiteral("51|0|20260410123456|20260410123456|10|1|山田 太郎|0|20260432|0|20260432|0|"
+                                       "100|1030"));
+        QCOMPARE(q.mid(31, 3), (QStringList{QStringLiteral("52|20260401|1|1|0|8"), QStringLiteral("52|20260401|1|2|900|9"),
+                                            QStringLiteral("52|20260401|1|3|230|10")}));
+        QCOMPARE(q.mid(124, 9), (QStringList{"53|202604|1|-1|0|1|0|0", "53|202604|1|-2|0|29|0|0", "53|202604|1|5|2|1|0|0",
+                                             "53|202604|1|6|2|0|0|0", "53|202604|1|1|1|29|0|0", "53|202604|1|2|1|0|0|0",
+                                             "53|202604|1|1|0|0|0|0", "53|202604|1|2|0|1|0|0",
+                                             "53|202604|1|3|0|1|0|0"}));
+        QCOMPARE(q[133], QStringLiteral("54|20260401|1|5|通常|1"));
+        QCOMPARE(q[134], QStringLiteral("54|20260402|1|1|公休|0"));
+        // corsalix started with no arguments on this tree; the screen keeps its flags.
+        QTRY_COMPARE(v.standInLog(), QStringLiteral("args 0\nroot %1\n").arg(v.h.t.root()));
+        QVERIFY(v.flagsKept());
+        QVERIFY(v.s->isEnabled());
+    }
+
+    void unchangedPeriodSendsNothingAndTakesNoLock()
+    {
+        AttendanceHarness h;
+        create_reception_files();
+        shared().server_mode = 1;
+        LockServer server;
+        pointLock(h.t, server.port());
+        ent_ridavi* s = h.open();
+        chooseEmployee(s, QStringLiteral("10"));
+        ScriptedPrompt none;
+        QTest::mouseClick(s->botan[1], Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::qWait(100);
+        QCOMPARE(server.connections, 0);
+        QCOMPARE(h.t.open(tree::receptionDb(h.t.root(), 1)).scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toInteger(),
+                 0);
+    }
+
+    void savesWhatTheScreenShowsAtTheClick()
+    {
+        Saving v;
+        v.installStandIn();
+        // A departure typed and not yet committed: the save commits and computes it first.
+        clickCell(v.s->hyou, 2, 2);
+        QTest::keyClicks(v.s->atai, QStringLiteral("900"));
+        QTest::keyClick(v.s->atai, Qt::Key_Return);
+        QTest::keyClicks(v.s->atai, QStringLiteral("1800"));
+        v.click();
+        const QStringList q = v.queue();
+        QCOMPARE(q[1].section(u'|', 8, 13), QStringLiteral("20260402|900|20260402|1800|100|800"));
+        QCOMPARE(q[30].section(u'|', 12, 13), QStringLiteral("200|1830"));
+    }
+
+    void corsalixStillRunning()
+    {
+        Saving v;
+        v.installStandIn();
+        QProcess child;
+        holdCorsalix(child, v.h.t.root());
+        {
+            ScriptedPrompt p;
+            p.expectTell(kBusy);
+            v.click();
+            QCOMPARE(p.shown(), QStringList{QStringLiteral("プログラム使用中|") + kBusy});
+        }
+        QVERIFY(v.queue().isEmpty());
+        QVERIFY(v.standInLog().isEmpty());
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+        ScriptedPrompt none;
+        v.click();
+        QCOMPARE(v.queue().size(), 163);
+        QTRY_VERIFY(!v.standInLog().isEmpty());
+    }
+
+    void aClickDuringTheWaitDoesNothing()
+    {
+        Saving v;
+        v.installStandIn();
+        ent_ridavi::saveOptions().corsalixWait = 5s;
+        QProcess child;
+        holdCorsalix(child, v.h.t.root());
+        bool disabled = false;
+        QTimer::singleShot(200, v.s, [&] {
+            disabled = !v.s->isEnabled();
+            v.s->保存処理(); // the second click
+            child.kill();
+        });
+        ScriptedPrompt none;
+        v.click();
+        QVERIFY(disabled);
+        child.waitForFinished(5000);
+        QCOMPARE(v.queue().size(), 163);
+        QTRY_VERIFY(!v.standInLog().isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(v.standInLog().count(QStringLiteral("args")), 1);
+    }
+
+    void networkedSavesUnderTheLock()
+    {
+        Saving v(1);
+        v.installStandIn();
+        LockServer server;
+        v.pointLockAt(server.port());
+        QMap<QByteArray, qsizetype> queuedAt;
+        server.onReceived = [&](const QByteArray& msg) { queuedAt[msg] = v.queue().size(); };
+        ScriptedPrompt none;
+        v.click();
+        QTRY_COMPARE(server.received, (QByteArrayList{"127.0.0.1##", "st", "so", "en", "eo"}));
+        QCOMPARE(queuedAt.value("so"), 0);   // the lock asked for before writing
+        QCOMPARE(queuedAt.value("en"), 163); // and given back after
+        QTest::qWait(200);
+        QVERIFY(v.standInLog().isEmpty()); // nothing started when networked
+    }
+
+    void lockTimeoutWritesNothing()
+    {
+        Saving v(2);
+        ent_ridavi::saveOptions().lockLimit = 300ms;
+        LockServer server({"", "", "-"});
+        v.pointLockAt(server.port());
+        ScriptedPrompt p;
+        p.expectTell(kNoAccess);
+        v.click();
+        QVERIFY(p.done());
+        QVERIFY(v.queue().isEmpty());
+        QVERIFY(v.flagsKept());
+    }
+
+    void failingQueueWritesNoneAndReleasesTheLock_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("table dropped") << R"(DROP TABLE "jyusin")";
+        QTest::newRow("fails midway") << R"(INSERT INTO "jyusin" ("1","2") VALUES ('99','earlier');
+            CREATE TRIGGER "full" BEFORE INSERT ON "jyusin" WHEN NEW."1" = '53'
+            BEGIN SELECT RAISE(ABORT, 'disk full'); END)";
+    }
+    void failingQueueWritesNoneAndReleasesTheLock()
+    {
+        QFETCH(QString, sql);
+        Saving v(1);
+        LockServer server;
+        v.pointLockAt(server.port());
+        v.h.t.open(tree::receptionDb(v.h.t.root(), 1)).execScript(sql);
+        {
+            ScriptedPrompt p;
+            p.expectTell(QStringLiteral("hanjyusin01.mdb"));
+            v.click();
+        }
+        QTRY_COMPARE(server.received.value(3), QByteArray("en"));
+        QVERIFY(v.flagsKept());
+        QVERIFY(v.s->isEnabled());
+        if (QTest::currentDataTag() == QLatin1String("fails midway"))
+            QCOMPARE(v.queue(), QStringList{QStringLiteral("99|earlier")});
+    }
+
+    void corsalixThatCannotStartIsReported()
+    {
+        Saving v;
+        ScriptedPrompt p;
+        p.expectTell(QStringLiteral("corsalix"));
+        v.click();
+        QVERIFY(p.done());
+        QVERIFY(p.shown().first().contains(QStringLiteral("次の起動")));
+        QCOMPARE(v.queue().size(), 163); // still queued for its next run
+    }
+};
+
+QTEST_MAIN(TestEntRidaviSave)
+#include "test_ent_ridavi_save.moc"
