@@ -3,19 +3,70 @@
 #include "platform/deployment.h"
 #include "platform/paths.h"
 
-#include <QHash>
 
-#include <future>
-#include <optional>
-#include <memory>
+#include <algorithm>
+#include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
+// Key derivations overlap only in part inside one process; four workers
+// still open a start-up's files in about half the time one takes.
+constexpr int kWorkers = 4;
+
+// Files opened ahead by a few worker threads, taken from the queue in the
+// order asked; what has not started can be called off.
 struct OpenedAhead {
     std::mutex lock;
-    QHash<QString, std::shared_ptr<std::future<Db>>> files;
+    std::condition_variable changed;
+    QStringList queued;                     // not started yet, in order
+    QStringList opening;                    // being opened
+    std::map<QString, std::optional<Db>> done; // nothing: the open failed
+    int running = 0;                        // workers that have not yet found the queue empty
+    std::vector<std::thread> workers;
+
+    ~OpenedAhead() { finish(); }
+
+    void run(QByteArray key)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        while (!queued.isEmpty()) {
+            const QString path = queued.takeFirst();
+            opening << path;
+            guard.unlock();
+            std::optional<Db> db;
+            try {
+                db.emplace(path, key);
+            } catch (const DbError&) {
+            }
+            guard.lock();
+            done.insert_or_assign(path, std::move(db));
+            opening.removeOne(path);
+            changed.notify_all();
+        }
+        --running;
+    }
+
+    // Stops what has not started, waits for the open under way, closes what
+    // was not taken.
+    void finish()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            queued.clear();
+            changed.notify_all();
+        }
+        for (std::thread& w : workers)
+            w.join();
+        workers.clear();
+        const std::lock_guard<std::mutex> guard(lock);
+        done.clear();
+    }
 };
 
 OpenedAhead& openedAhead()
@@ -24,24 +75,19 @@ OpenedAhead& openedAhead()
     return ahead;
 }
 
-// The connection opened ahead for path, if any; nothing when it failed.
+// The connection opened ahead for path, waiting for it when it is still to
+// come; nothing when path was not asked for, was stopped or failed.
 std::optional<Db> takeOpenedAhead(const QString& path)
 {
-    std::shared_ptr<std::future<Db>> pending;
-    {
-        OpenedAhead& a = openedAhead();
-        const std::lock_guard<std::mutex> guard(a.lock);
-        if (a.files.isEmpty())
-            return std::nullopt;
-        pending = a.files.take(path);
-    }
-    if (!pending)
+    OpenedAhead& a = openedAhead();
+    std::unique_lock<std::mutex> guard(a.lock);
+    a.changed.wait(guard, [&] { return a.done.count(path) != 0 || (!a.opening.contains(path) && !a.queued.contains(path)); });
+    const auto it = a.done.find(path);
+    if (it == a.done.end())
         return std::nullopt;
-    try {
-        return pending->get();
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
+    std::optional<Db> db = std::move(it->second);
+    a.done.erase(it);
+    return db;
 }
 
 } // namespace
@@ -81,22 +127,30 @@ void TreeFiles::openAhead(const QStringList& paths) const
 {
     OpenedAhead& a = openedAhead();
     const std::lock_guard<std::mutex> guard(a.lock);
-    for (const QString& path : paths) {
-        if (a.files.contains(path))
-            continue;
-        a.files.insert(path, std::make_shared<std::future<Db>>(
-                                 std::async(std::launch::async, [path, key = key_] { return Db(path, key); })));
+    for (const QString& path : paths)
+        if (!a.opening.contains(path) && !a.queued.contains(path) && a.done.count(path) == 0)
+            a.queued << path;
+    if (a.running == 0) {
+        // Those that ended have left their last lock: only their return is left.
+        for (std::thread& w : a.workers)
+            w.join();
+        a.workers.clear();
     }
+    while (a.running < std::min<int>(kWorkers, a.running + a.queued.size())) {
+        ++a.running;
+        a.workers.emplace_back(&OpenedAhead::run, &a, key_);
+    }
+}
+
+void TreeFiles::stopOpeningAhead()
+{
+    OpenedAhead& a = openedAhead();
+    const std::lock_guard<std::mutex> guard(a.lock);
+    a.queued.clear();
+    a.changed.notify_all();
 }
 
 void TreeFiles::dropOpenedAhead()
 {
-    QHash<QString, std::shared_ptr<std::future<Db>>> left;
-    {
-        OpenedAhead& a = openedAhead();
-        const std::lock_guard<std::mutex> guard(a.lock);
-        left.swap(a.files);
-    }
-    for (const auto& pending : left)
-        pending->wait(); // the connections close here, in this thread
+    openedAhead().finish();
 }

@@ -27,12 +27,15 @@ public:
     // Any other file of the tree (a registered data file, a backup copy).
     Db file(const QString& path, Db::Open how = Db::Open::Existing) const;
 
-    // Starts opening existing files in the background, each in a thread of
-    // its own, so that their key derivations overlap. The next open of such
-    // a file takes the connection made ahead (waiting for it); one that
-    // failed is opened again in the caller, which then sees the error.
+    // Starts opening existing files in the background, in the order given,
+    // by a few worker threads, so that their key derivations overlap each
+    // other and the caller's own work. The next open of such a file takes the connection
+    // made ahead (waiting for it); one that failed is opened again in the
+    // caller, which then sees the error.
     void openAhead(const QStringList& paths) const;
-    // Closes what was opened ahead and not taken.
+    // Opens nothing more ahead; what is open or opening stays to be taken.
+    static void stopOpeningAhead();
+    // Stops, waits for the open under way and closes what was not taken.
     static void dropOpenedAhead();
 
 private:

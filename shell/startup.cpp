@@ -238,6 +238,10 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
     const QString localSetting = read_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), 2);
     s.server_root = tree::rootFromSetting(serverSetting);
     s.local_root = tree::rootFromSetting(localSetting);
+    // What start-up opened ahead lies below the default root: a server root
+    // elsewhere needs none of the rest.
+    if (s.server_root != tree::defaultRoot())
+        TreeFiles::stopOpeningAhead();
     // An empty root setting means the default root from now on; it is stored
     // as the marker, never as this run's path, which a copy would carry.
     const QString marker = QString::fromLatin1(tree::kDefaultRootSetting);
