@@ -136,7 +136,8 @@ void TreeFiles::openAhead(const QStringList& paths) const
             w.join();
         a.workers.clear();
     }
-    while (a.running < std::min<int>(kWorkers, a.running + a.queued.size())) {
+    const int wanted = std::min<int>(kWorkers, a.running + a.queued.size());
+    while (a.running < wanted) {
         ++a.running;
         a.workers.emplace_back(&OpenedAhead::run, &a, key_);
     }
