@@ -19,40 +19,45 @@ namespace {
 // still open a start-up's files in about half the time one takes.
 constexpr int kWorkers = 4;
 
+// A file asked for ahead, with the key to open it with.
+using Ask = std::pair<QString, QByteArray>;
+
 // Files opened ahead by a few worker threads, taken from the queue in the
 // order asked; what has not started can be called off.
 struct OpenedAhead {
     std::mutex lock;
     std::condition_variable changed;
-    QStringList queued;                     // not started yet, in order
-    QStringList opening;                    // being opened
-    std::map<QString, std::optional<Db>> done; // nothing: the open failed
-    int running = 0;                        // workers that have not yet found the queue empty
+    QList<Ask> queued;                  // not started yet, in order
+    QList<Ask> opening;                 // being opened
+    std::map<Ask, std::optional<Db>> done; // nothing: the open failed
+    int running = 0;                    // workers that have not yet found the queue empty
     std::vector<std::thread> workers;
 
     ~OpenedAhead() { finish(); }
 
-    void run(QByteArray key)
+    bool asked(const Ask& ask) const { return opening.contains(ask) || queued.contains(ask) || done.count(ask) != 0; }
+
+    void run()
     {
         std::unique_lock<std::mutex> guard(lock);
         while (!queued.isEmpty()) {
-            const QString path = queued.takeFirst();
-            opening << path;
+            const Ask ask = queued.takeFirst();
+            opening << ask;
             guard.unlock();
             std::optional<Db> db;
             try {
-                db.emplace(path, key);
+                db.emplace(ask.first, ask.second);
             } catch (const DbError&) {
             }
             guard.lock();
-            done.insert_or_assign(path, std::move(db));
-            opening.removeOne(path);
+            done.insert_or_assign(ask, std::move(db));
+            opening.removeOne(ask);
             changed.notify_all();
         }
         --running;
     }
 
-    // Stops what has not started, waits for the open under way, closes what
+    // Stops what has not started, waits for the opens under way, closes what
     // was not taken.
     void finish()
     {
@@ -75,14 +80,15 @@ OpenedAhead& openedAhead()
     return ahead;
 }
 
-// The connection opened ahead for path, waiting for it when it is still to
-// come; nothing when path was not asked for, was stopped or failed.
-std::optional<Db> takeOpenedAhead(const QString& path)
+// The connection opened ahead for the file with this key, waiting for it
+// when it is still to come; nothing when it was not asked for, was called
+// off or failed.
+std::optional<Db> takeOpenedAhead(const Ask& ask)
 {
     OpenedAhead& a = openedAhead();
     std::unique_lock<std::mutex> guard(a.lock);
-    a.changed.wait(guard, [&] { return a.done.count(path) != 0 || (!a.opening.contains(path) && !a.queued.contains(path)); });
-    const auto it = a.done.find(path);
+    a.changed.wait(guard, [&] { return a.done.count(ask) != 0 || !a.asked(ask); });
+    const auto it = a.done.find(ask);
     if (it == a.done.end())
         return std::nullopt;
     std::optional<Db> db = std::move(it->second);
@@ -118,7 +124,7 @@ Db TreeFiles::reception(int channel, Db::Open how) const
 Db TreeFiles::file(const QString& path, Db::Open how) const
 {
     if (how == Db::Open::Existing)
-        if (std::optional<Db> ahead = takeOpenedAhead(path))
+        if (std::optional<Db> ahead = takeOpenedAhead({path, key_}))
             return std::move(*ahead);
     return Db(path, key_, how);
 }
@@ -128,8 +134,8 @@ void TreeFiles::openAhead(const QStringList& paths) const
     OpenedAhead& a = openedAhead();
     const std::lock_guard<std::mutex> guard(a.lock);
     for (const QString& path : paths)
-        if (!a.opening.contains(path) && !a.queued.contains(path) && a.done.count(path) == 0)
-            a.queued << path;
+        if (!a.asked({path, key_}))
+            a.queued << Ask{path, key_};
     if (a.running == 0) {
         // Those that ended have left their last lock: only their return is left.
         for (std::thread& w : a.workers)
@@ -139,7 +145,7 @@ void TreeFiles::openAhead(const QStringList& paths) const
     const int wanted = std::min<int>(kWorkers, a.running + a.queued.size());
     while (a.running < wanted) {
         ++a.running;
-        a.workers.emplace_back(&OpenedAhead::run, &a, key_);
+        a.workers.emplace_back(&OpenedAhead::run, &a);
     }
 }
 
