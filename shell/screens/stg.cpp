@@ -54,7 +54,6 @@ stg::stg(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("stg"));
-    open_startup_files_ahead();
     setWindowTitle(QStringLiteral("ridavi"));
     setFixedSize(twips::toPixels(6645), twips::toPixels(4095));
 
