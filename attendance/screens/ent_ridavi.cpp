@@ -3,8 +3,6 @@
 #include "attendance/day_computation.h"
 #include "attendance/period_load.h"
 #include "masters/basic/syain_order.h"
-#include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "platform/value.h"
@@ -13,13 +11,11 @@
 #include "platform/widgets/floating_editor.h"
 #include "platform/widgets/picture_button.h"
 #include "platform/widgets/screen_registry.h"
-#include "shell/lock_client.h"
 #include "shell/screens/screen_parts.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
 #include "shell/time_routines.h"
 #include "shell/today.h"
-#include "shell/window_wait.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -865,42 +861,11 @@ void ent_ridavi::保存処理()
         saving_ = false;
         setEnabled(true);
     });
-    const SaveOptions& o = saveOptions();
-    acquire_server_lock(o.lockLimit);
-    if (shared().server_result == 1)
-        return;
-    bool locked = true;
-    auto release = [&] {
-        if (!locked)
-            return;
-        locked = false;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        release_server_lock(o.lockLimit);
-    };
-    const auto releaseOnExit = qScopeGuard(release);
-    const bool standAlone = shared().server_mode == 0;
-    if (standAlone && wait_window_closed(QStringLiteral("corsalix"), o.corsalixWait) == 1) {
-        prompt().tell(QStringLiteral("もう一度、ボタンを押してください"), QStringLiteral("プログラム使用中"),
-                      Prompt::Icon::Information);
-        return;
-    }
-    try {
-        Db queue = treeFiles().reception(1);
-        write_records(queue, records, o.clock);
-    } catch (const DbError& e) {
+    SaveParts parts = server_save_parts(saveOptions());
+    parts.writeFailed = [](const DbError& e) {
         screen_parts::tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
-        return;
-    }
-    release();
-    if (!standAlone)
-        return;
-    const QString program = tree::under(tree::sharedExeDir(shared().server_root), QStringLiteral("corsalix"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_WQ_ROOT"), shared().server_root);
-    if (!process::startDetached(program, {}, env))
-        prompt().tell(QStringLiteral("受信プログラム corsalix を起動できませんでした。\n"
-                                     "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。"),
-                      QStringLiteral("起動エラー"), Prompt::Icon::Warning);
+    };
+    save_records(records, treeFiles(), shared().server_mode == 0, parts);
 }
 
 void registerAttendanceScreens(ScreenRegistry& registry)

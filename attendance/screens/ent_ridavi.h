@@ -3,15 +3,13 @@
 #include "attendance/grid_model.h"
 #include "attendance/period.h"
 #include "attendance/reception_records.h"
+#include "attendance/save_sequence.h"
 #include "attendance/work_type.h"
 #include "platform/db.h"
 
-#include <QDateTime>
 #include <QWidget>
 
 #include <array>
-#include <chrono>
-#include <functional>
 #include <optional>
 
 class FlexGrid;
@@ -32,12 +30,8 @@ public:
     explicit ent_ridavi(QWidget* parent = nullptr);
     ~ent_ridavi() override;
 
-    // What the save waits for and stamps with; tests shorten and pin them.
-    struct SaveOptions {
-        std::chrono::milliseconds lockLimit = std::chrono::seconds(10);
-        std::chrono::milliseconds corsalixWait = std::chrono::seconds(15);
-        std::function<QDateTime()> clock = &QDateTime::currentDateTime;
-    };
+    // The save's limits and clock; tests shorten and pin them.
+    using SaveOptions = attendance::SaveOptions;
     static SaveOptions& saveOptions();
 
     // Reloads the grids for the chosen employee and the chosen month.
