@@ -20,23 +20,37 @@ namespace {
 
 constexpr double kSmallestPoints = 6;
 
-// Every line within the width, and the ink of the lines within the height (a
-// line's own spacing above and below the glyphs may be cut).
-bool fits(const QFont& font, const QStringList& lines, const QSize& room)
+// Every line within the width, and the ink of the lines, placed as the
+// alignment places the lines, within the height (a line's own spacing above
+// and below its glyphs may be cut).
+bool fits(const QFont& font, const QStringList& lines, const QSize& room, Qt::Alignment alignment)
 {
     const QFontMetrics fm(font);
     int width = 0;
-    int ink = 0;
-    for (const QString& line : lines) {
-        width = std::max(width, fm.horizontalAdvance(line));
-        ink = std::max(ink, fm.tightBoundingRect(line).height());
+    int inkTop = 0;
+    int inkBottom = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        width = std::max(width, fm.horizontalAdvance(lines[i]));
+        const QRect ink = fm.tightBoundingRect(lines[i]);
+        if (i == 0)
+            inkTop = ink.top();
+        if (i + 1 == lines.size())
+            inkBottom = ink.bottom();
     }
-    return width <= room.width() && fm.lineSpacing() * (int(lines.size()) - 1) + ink <= room.height();
+    const int height = fm.height() + fm.lineSpacing() * (int(lines.size()) - 1);
+    int baseline = fm.ascent();
+    if (alignment & Qt::AlignBottom)
+        baseline += room.height() - height;
+    else if (!(alignment & Qt::AlignTop))
+        baseline += (room.height() - height) / 2;
+    const int lastBaseline = baseline + fm.lineSpacing() * (int(lines.size()) - 1);
+    return width <= room.width() && baseline + inkTop >= 0 && lastBaseline + inkBottom < room.height();
 }
 
 struct Caption {
     QString text;
     QSize room;
+    Qt::Alignment alignment = Qt::AlignVCenter;
 };
 
 // The text a widget draws and the box it is drawn in; none for a widget
@@ -48,7 +62,7 @@ std::optional<Caption> captionOf(QWidget* w)
                           (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
         if (l->text().isEmpty() || l->wordWrap() || rich)
             return std::nullopt;
-        // As the label lays its text out: margins, then the indent on the aligned sides.
+        // Inside the margins; a framed label keeps its indent from either side.
         const int m = l->margin();
         QRect room = l->contentsRect().adjusted(m, m, -m, -m);
         int indent = l->indent();
@@ -56,16 +70,13 @@ std::optional<Caption> captionOf(QWidget* w)
             indent = l->fontMetrics().horizontalAdvance(u'x') / 2 - m;
         if (indent > 0) {
             const Qt::Alignment a = l->alignment();
-            if (a & Qt::AlignLeft)
-                room.setLeft(room.left() + indent);
-            if (a & Qt::AlignRight)
-                room.setRight(room.right() - indent);
+            room.adjust(indent, 0, -indent, 0);
             if (a & Qt::AlignTop)
                 room.setTop(room.top() + indent);
             if (a & Qt::AlignBottom)
                 room.setBottom(room.bottom() - indent);
         }
-        return Caption{l->text(), room.size()};
+        return Caption{l->text(), room.size(), l->alignment()};
     }
     QStyle::SubElement contents;
     QString text;
@@ -104,7 +115,7 @@ void fit(QWidget* w)
     const QVariant fitted = w->property(kFittedFont);
     const QFont own =
         fitted.isValid() && fitted.value<QFont>() == w->font() ? w->property(kOwnFont).value<QFont>() : w->font();
-    const QFont font = fitted_font(own, c->text, c->room);
+    const QFont font = fitted_font(own, c->text, c->room, c->alignment);
     if (font == w->font())
         return;
     w->setProperty(kOwnFont, own);
@@ -127,10 +138,10 @@ protected:
 
 } // namespace
 
-QFont fitted_font(const QFont& font, const QString& text, const QSize& room)
+QFont fitted_font(const QFont& font, const QString& text, const QSize& room, Qt::Alignment alignment)
 {
     const QStringList lines = text.split(u'\n');
-    if (text.isEmpty() || fits(font, lines, room))
+    if (text.isEmpty() || fits(font, lines, room, alignment))
         return font;
     QFont f(font);
     const bool points = font.pointSizeF() > 0;
@@ -141,7 +152,7 @@ QFont fitted_font(const QFont& font, const QString& text, const QSize& room)
             f.setPointSizeF(size);
         else
             f.setPixelSize(int(size));
-        if (fits(f, lines, room))
+        if (fits(f, lines, room, alignment))
             break;
     }
     return f;

@@ -280,7 +280,7 @@ public:
         p->save();
         p->setPen(fg.isValid() ? fg.value<QBrush>().color() : o.palette.color(QPalette::ButtonText));
         const QRect room = o.rect.adjusted(3, 0, -3, 0);
-        p->setFont(fitted_font(o.font, o.text, room.size()));
+        p->setFont(fitted_font(o.font, o.text, room.size(), o.displayAlignment));
         p->drawText(room, int(o.displayAlignment), o.text);
         p->restore();
     }
@@ -935,7 +935,8 @@ QFont FlexGrid::headingFont(int row, int col) const
 {
     QString text = textMatrix(row, col);
     text.remove(u'\r');
-    return fitted_font(table_->font(), text, cellRect(row, col).adjusted(3, 0, -3, 0).size());
+    return fitted_font(table_->font(), text, cellRect(row, col).adjusted(3, 0, -3, 0).size(),
+                       cellAlignment(row, col));
 }
 
 QRect FlexGrid::cellRectTwips(int row, int col) const

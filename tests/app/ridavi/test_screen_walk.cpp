@@ -139,9 +139,14 @@ QStringList gridMisfits(FlexGrid* g)
     return out;
 }
 
-// The captions of a window that do not fit, with their names.
+// The captions of a window that do not fit, with their names. With
+// WQ_SHOT_DIR set, a picture of the window is saved there.
 QStringList misfits(QWidget* window)
 {
+    if (const QString dir = qEnvironmentVariable("WQ_SHOT_DIR"); !dir.isEmpty())
+        (window->isWindow() ? window : window->parentWidget())
+            ->grab()
+            .save(dir + u'/' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + QStringLiteral(".png"));
     QStringList out;
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (QWidget* w : all) {
