@@ -8,6 +8,7 @@
 #include "platform/deployment.h"
 #include "platform/prompt.h"
 #include "platform/tree_files.h"
+#include "platform/widgets/caption_fit.h"
 #include "platform/widgets/qt_prompt.h"
 #include "platform/widgets/screen_registry.h"
 #include "reports/screens/screens.h"
@@ -22,11 +23,9 @@
 
 #include <cstdio>
 
-namespace {
-
 // Every screen, by form name; the main window and the start-up reach them only
 // through the registry.
-void registerScreens(ScreenRegistry& r)
+void registerRidaviScreens(ScreenRegistry& r)
 {
     r.registerForm(QStringLiteral("info"), [] { return new info; });
     registerBasicMasterScreens(r);
@@ -35,8 +34,6 @@ void registerScreens(ScreenRegistry& r)
     registerReportScreens(r);
     mainform::setExitBackup(バックアップ処理);
 }
-
-} // namespace
 
 int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
 {
@@ -54,6 +51,7 @@ int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
     QApplication::setApplicationName(QStringLiteral("ridavi"));
     installFontSubstitutes();
     installQtPrompt();
+    installCaptionFit();
     installHelpBrowser();
     try {
         deployment();
@@ -70,7 +68,7 @@ int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
     }
     if (beforeStart)
         beforeStart();
-    registerScreens(screens());
+    registerRidaviScreens(screens());
     stg start;
     QObject::connect(&start, &stg::failed, &app, [](int code) { QCoreApplication::exit(code); });
     start.show();

@@ -2,7 +2,12 @@
 
 #include <functional>
 
+class ScreenRegistry;
+
 // The attendance program: checks the deployment and the cipher, registers
 // the screens and shows the start-up screen. beforeStart runs once the
 // application object exists, before the first window.
 int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart = {});
+
+// Registers every screen of the program.
+void registerRidaviScreens(ScreenRegistry& r);

@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 #include "platform/value.h"
+#include "platform/widgets/caption_fit.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -278,8 +279,9 @@ public:
         const QVariant fg = index.data(Qt::ForegroundRole);
         p->save();
         p->setPen(fg.isValid() ? fg.value<QBrush>().color() : o.palette.color(QPalette::ButtonText));
-        p->setFont(o.font);
-        p->drawText(o.rect.adjusted(3, 0, -3, 0), int(o.displayAlignment), o.text);
+        const QRect room = o.rect.adjusted(3, 0, -3, 0);
+        p->setFont(fitted_font(o.font, o.text, room.size(), o.displayAlignment));
+        p->drawText(room, int(o.displayAlignment), o.text);
         p->restore();
     }
 
@@ -927,6 +929,14 @@ QRect FlexGrid::cellRect(int row, int col) const
     const int x = offset(col, fixedCols_, fixedWidth(), leftCol_, [this](int i) { return colPixels(i); });
     const int y = offset(row, fixedRows_, fixedHeight(), topRow_, [this](int i) { return rowPixels(i); });
     return QRect(contentsRect().topLeft() + QPoint(x, y), QSize(colPixels(col), rowPixels(row)));
+}
+
+QFont FlexGrid::headingFont(int row, int col) const
+{
+    QString text = textMatrix(row, col);
+    text.remove(u'\r');
+    return fitted_font(table_->font(), text, cellRect(row, col).adjusted(3, 0, -3, 0).size(),
+                       cellAlignment(row, col));
 }
 
 QRect FlexGrid::cellRectTwips(int row, int col) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QPixmap>
 #include <QString>
@@ -102,6 +103,9 @@ public:
     // beyond the grid's edge). Add the grid's position to lay a control over it.
     QRect cellRect(int row, int col) const;
     QRect cellRectTwips(int row, int col) const;
+    // The font a fixed cell's text is drawn in: the grid's, smaller where the
+    // text would not fit the cell.
+    QFont headingFont(int row, int col) const;
 
     // How many scrolling rows fit: the heights from row 0 down are summed, and
     // the first row at which the sum reaches the grid's height, less the fixed

@@ -68,6 +68,8 @@ QWidget* ScreenRegistry::show(const QString& name)
             sub->show();
             const QMargins m = sub->contentsMargins();
             sub->resize(size + QSize(m.left() + m.right(), m.top() + m.bottom()));
+            // At the area's top left, not where the area's placement finds room.
+            sub->move(0, 0);
         }
     }
     if (e.sub) {

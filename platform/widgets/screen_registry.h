@@ -13,8 +13,8 @@ class QWidget;
 
 // The screens of the program by form name: one instance per form, made by
 // its factory when it is first shown and destroyed when it is unloaded.
-// Child forms open inside the main window's MDI area without a close box;
-// top-level forms are windows of their own. Screens find one another only
+// Child forms open inside the main window's MDI area without a close box, at
+// its top left corner; top-level forms are windows of their own. Screens find one another only
 // through here.
 class ScreenRegistry : public QObject {
     Q_OBJECT

@@ -61,7 +61,10 @@ mainform::mainform(QWidget* parent)
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("ridavi"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Opens over the desktop's whole available area, where the largest screen
+    // fits; a smaller desktop scrolls the screens' area.
     resize(1024, 720);
+    setWindowState(Qt::WindowMaximized);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -103,6 +106,8 @@ mainform::mainform(QWidget* parent)
     mdi_ = new QMdiArea(central);
     mdi_->setObjectName(QStringLiteral("mdiArea"));
     mdi_->setBackground(QColor(224, 224, 224));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     layout->addWidget(mainpic);
     layout->addWidget(Picture1);

@@ -78,11 +78,12 @@ ken_mst::ken_mst(int kind, QWidget* mainWindow)
     midasi = new QLabel(this);
     midasi->setObjectName(QStringLiteral("midasi"));
     midasi->setFont(screenFont(18));
-    // The line whole: a taller font grows the label upwards, the bottom edge stays.
-    QRect heading = twips::rect(180, 60, 4395, 435);
-    heading.setTop(heading.bottom() + 1 - std::max(heading.height(), midasi->fontMetrics().height()));
+    // The first condition row lies over the label's lower part: the text keeps
+    // above it (and is drawn smaller where it does not fit there).
+    const QRect heading = twips::rect(180, 60, 4395, 435);
     midasi->setGeometry(heading);
-    midasi->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    midasi->setContentsMargins(0, 0, 0, heading.bottom() + 4 - twips::toPixels(420));
+    midasi->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     // Rows of the condition boxes: name, number, kana, price. The labels and
     // their backgrounds of the kana and price rows carry the indexes 3 and 2.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+// The captions of the screens (texts of labels, buttons and grid headings)
+// were laid out for other fonts: a caption that does not fit its box is drawn
+// in a smaller size of its font rather than cut.
+
+// font when every line of text fits room, its glyphs placed by alignment
+// inside, else the largest smaller size of it (by half points) that fits, down
+// to a smallest size.
+QFont fitted_font(const QFont& font, const QString& text, const QSize& room,
+                  Qt::Alignment alignment = Qt::AlignVCenter);
+
+// Fits the captions of the labels and buttons of every window as they are
+// drawn; a caption that fits again (a shorter text) gets its own font back.
+// Once, at start-up.
+void installCaptionFit();
