@@ -265,6 +265,8 @@ syu_01::syu_01(QWidget* parent) : QWidget(parent)
         yyyymm[i]->setInsertPolicy(QComboBox::NoInsert);
         yyyymm[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
         yyyymm[i]->setGeometry(twips::rect(comboLeft[i], 15, comboWidth[i], 330));
+        if (i == 1)
+            yyyymm[i]->lineEdit()->setMaxLength(2); // a month, "1" to "12"
         yyyymm[i]->installEventFilter(this);
         yyyymm[i]->lineEdit()->installEventFilter(this);
         connect(yyyymm[i], qOverload<int>(&QComboBox::activated), this, [this, i] { yyyymmChosen(i); });
@@ -422,7 +424,7 @@ void syu_01::帳票画面作成メイン()
 int syu_01::reportNo() const
 {
     const double n = leadingNumber(chouno->text());
-    return n >= 1 && n <= 6 && n == int(n) ? int(n) : 0;
+    return n >= 1 && n <= 6 && n == wholeOf<int>(n) ? wholeOf<int>(n) : 0;
 }
 
 void syu_01::showCriteria(int criteria)
@@ -594,7 +596,7 @@ void syu_01::yyyymmChosen(int i)
 
 void syu_01::yyyymmLostFocus(int i)
 {
-    if (leadingNumber(yyyymm[0]->currentText()) <= 0) {
+    if (chosen_western_year(*this) <= 0) {
         yyyymm[0]->setFocus(Qt::OtherFocusReason);
         return;
     }
