@@ -196,7 +196,7 @@ void month_pass(Sheet& sheet, const DefaultKinds& defaults)
             if (countCol >= 0 && !g.text(d, c).isEmpty())
                 day.set(daycount::Count, countCol, QString::number(cell_number(day.text(daycount::Count, countCol)) + 1));
         }
-        g.set(row::Totals, c, zero_empty(minutes_text(static_cast<int>(total))));
+        g.set(row::Totals, c, zero_empty(hhmm_sum_text(minutes_to_hhmm(Value(total))).toText()));
     }
 }
 

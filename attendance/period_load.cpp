@@ -63,6 +63,8 @@ void loadDays(Sheet& sheet, Db& db, long long employee, const Period& period)
         if (r == row::Totals) {
             g.set(r, col::Arrival, QString());
             g.set(r, col::Departure, QString());
+            g.set(r, col::Break, zero_empty(hhmm_sum_text(st.value(3)).toText()));
+            g.set(r, col::Work, zero_empty(hhmm_sum_text(st.value(4)).toText()));
         }
         g.set(r, col::Remark, trimBlanks(st.value(5).toText()));
     });
@@ -79,7 +81,7 @@ void loadKindTimes(Sheet& sheet, Db& db, long long employee, const Period& perio
         if (r == 0)
             return;
         const long long kind = st.value(1).toInteger();
-        const QString shown = zero_empty(timeText(st.value(2)));
+        const QString shown = zero_empty(r == row::Totals ? hhmm_sum_text(st.value(2)).toText() : timeText(st.value(2)));
         // Every column of the kind.
         for (int c = col::FirstWorkKind; c < g.cols(); ++c)
             if (cell_number(g.text(row::Codes, c)) == kind)

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "reports/time_memo.h"
 #include "shell/date_routines.h"
+#include "shell/time_routines.h"
 
 #include <algorithm>
 
@@ -101,8 +102,13 @@ PeriodRows read_period_rows(Db& db, long long from, long long to, const attendan
     if (!period.isValid())
         return out;
     const Value lo(from), hi(to), first(period.firstDate()), last(period.lastDate()), totals(period.totalsDate());
-    const auto number = [](const Stmt& st, int i) { return static_cast<long long>(st.value(i).toNumber()); };
+    const auto number = [](const Stmt& st, int i) { return wholeOf<long long>(st.value(i).toNumber()); };
+    const auto whole = [](const Stmt& st, int i) { return wholeOf<int>(st.value(i).toNumber()); };
     TimeMemo times;
+    // The month totals show at any size; a day as the time routine shows it.
+    const auto shown = [&](const Stmt& st, int date, int i) {
+        return date == period.totalsDate() ? hhmm_sum_text(st.value(i)).toText() : times.text(st.value(i));
+    };
 
     // Each table is read once for the whole range and split per employee.
     {
@@ -110,15 +116,16 @@ PeriodRows read_period_rows(Db& db, long long from, long long to, const attendan
             R"(SELECT "社員システム番号","出社日","出社時間","退社時間","休憩時間","勤務時間","備考" FROM "syumei"
                WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND ("出社日" BETWEEN ?3 AND ?4 OR "出社日" = ?5))"));
         st.bindAll({lo, hi, first, last, totals});
-        while (st.next())
-            out.byEmployee[number(st, 0)].days.push_back(
-                {int(number(st, 1)), times.text(st.value(2)), times.text(st.value(3)), times.text(st.value(4)),
-                 times.text(st.value(5)), st.value(6).toText()});
+        while (st.next()) {
+            const int date = whole(st, 1);
+            out.byEmployee[number(st, 0)].days.push_back({date, times.text(st.value(2)), times.text(st.value(3)),
+                                                          shown(st, date, 4), shown(st, date, 5), st.value(6).toText()});
+        }
     }
     {
         Stmt st(db, QStringLiteral(R"(SELECT "システム番号","種類名" FROM "kinsyu" ORDER BY rowid)"));
         while (st.next())
-            out.workKinds.emplace(int(number(st, 0)), st.value(1).toText());
+            out.workKinds.emplace(whole(st, 0), st.value(1).toText());
     }
     {
         Stmt st(db, QStringLiteral(
@@ -127,9 +134,10 @@ PeriodRows read_period_rows(Db& db, long long from, long long to, const attendan
         st.bindAll({lo, hi, first, last, totals});
         while (st.next()) {
             // A time whose work kind is not in kinsyu is not shown.
-            const int kind = int(number(st, 2));
+            const int kind = whole(st, 2);
+            const int date = whole(st, 1);
             if (out.workKinds.count(kind))
-                out.byEmployee[number(st, 0)].kindTimes.push_back({int(number(st, 1)), kind, times.text(st.value(3))});
+                out.byEmployee[number(st, 0)].kindTimes.push_back({date, kind, shown(st, date, 3)});
         }
     }
     {
@@ -138,7 +146,7 @@ PeriodRows read_period_rows(Db& db, long long from, long long to, const attendan
                WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月日" BETWEEN ?3 AND ?4)"));
         st.bindAll({lo, hi, first, last});
         while (st.next())
-            out.byEmployee[number(st, 0)].holidays.push_back({int(number(st, 1)), st.value(2).toText()});
+            out.byEmployee[number(st, 0)].holidays.push_back({whole(st, 1), st.value(2).toText()});
     }
     {
         Stmt st(db, QStringLiteral(
@@ -146,7 +154,7 @@ PeriodRows read_period_rows(Db& db, long long from, long long to, const attendan
                WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月" = ?3)"));
         st.bindAll({lo, hi, Value(period.yearMonth())});
         while (st.next())
-            out.byEmployee[number(st, 0)].counts.push_back({int(number(st, 1)), int(number(st, 2)), st.value(3)});
+            out.byEmployee[number(st, 0)].counts.push_back({whole(st, 1), whole(st, 2), st.value(3)});
     }
     {
         Stmt st(db, QStringLiteral(
@@ -270,8 +278,8 @@ int run_attendance_sheet(Db& db, const SheetRequest& request, AttendanceSheet& s
         return 0;
     }
 
-    long long from = static_cast<long long>(leadingNumber(request.fromSystemNumber));
-    long long to = static_cast<long long>(leadingNumber(request.toSystemNumber));
+    long long from = wholeOf<long long>(leadingNumber(request.fromSystemNumber));
+    long long to = wholeOf<long long>(leadingNumber(request.toSystemNumber));
     if (from > to)
         std::swap(from, to);
     if (!request.continuous)
@@ -280,7 +288,7 @@ int run_attendance_sheet(Db& db, const SheetRequest& request, AttendanceSheet& s
         Stmt st(db, QStringLiteral(R"(SELECT "システム番号" FROM "syain" ORDER BY "システム番号",rowid)"));
         std::vector<long long> numbers;
         while (st.next())
-            numbers.push_back(static_cast<long long>(st.value(0).toNumber()));
+            numbers.push_back(wholeOf<long long>(st.value(0).toNumber()));
         const size_t firstIndex = !numbers.empty() && numbers.front() == 0 ? 1 : 0;
         if (firstIndex < numbers.size()) {
             from = numbers[firstIndex];
@@ -296,7 +304,7 @@ int run_attendance_sheet(Db& db, const SheetRequest& request, AttendanceSheet& s
                AND "システム番号" <> 0 ORDER BY "システム番号",rowid)"));
         st.bindAll({Value(from), Value(to)});
         while (st.next()) {
-            const long long e = static_cast<long long>(st.value(0).toNumber());
+            const long long e = wholeOf<long long>(st.value(0).toNumber());
             if (!employees.empty() && employees.back().systemNumber == e)
                 continue;
             employees.push_back({e, st.value(1).toText(), st.value(2).toText()});

@@ -157,7 +157,7 @@ ORDER BY t."システム番号", t."曜日", t."連番", t.rowid, s.rowid)"));
     while (st.next()) {
         const double day = st.value(1).toNumber();
         const QString dayText =
-            day >= 0 && day < weekdays.size() && day == static_cast<int>(day) ? weekdays.mid(static_cast<int>(day), 1)
+            day >= 0 && day < weekdays.size() && day == wholeOf<int>(day) ? weekdays.mid(wholeOf<int>(day), 1)
                                                                               : QString();
         const double calc = st.value(5).toNumber();
         const QString calcText = calc == 0   ? QStringLiteral("通常")

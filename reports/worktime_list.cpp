@@ -6,6 +6,7 @@
 #include "shell/time_routines.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -15,12 +16,35 @@ namespace {
 
 const QString kZeroTime = QStringLiteral("0:00");
 
-// A sum of minutes as shown: "" for 0, 480:00 for 28800.
+// A sum of minutes as shown: "" for 0, 480:00 for 28800, 12000:00 for 720000.
 QString sumText(long long minutes)
 {
     if (minutes == 0)
         return QString();
-    return hhmm_to_time_text(minutes_to_hhmm(Value(minutes))).toText();
+    return hhmm_sum_text(minutes_to_hhmm(Value(minutes))).toText();
+}
+
+// Minutes of a stored time as a whole number.
+long long minutesOf(TimeMemo& times, const Value& stored)
+{
+    return wholeOf<long long>(times.minutes(stored));
+}
+
+// Adds minutes to a sum that stays at the end of the range it reached.
+void addMinutes(long long& sum, long long m)
+{
+    if (__builtin_add_overflow(sum, m, &sum))
+        sum = m > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
+
+long long wholeNumber(const Value& v)
+{
+    return wholeOf<long long>(v.toNumber());
+}
+
+int whole(const Value& v)
+{
+    return wholeOf<int>(v.toNumber());
 }
 
 struct Line {
@@ -68,21 +92,21 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
     const QString lastText = era_date_to_western(Value(request.toDate)).toText();
     if (firstText.isEmpty() || lastText.isEmpty())
         return list;
-    long long first = static_cast<long long>(leadingNumber(firstText));
-    long long last = static_cast<long long>(leadingNumber(lastText));
+    long long first = wholeOf<long long>(leadingNumber(firstText));
+    long long last = wholeOf<long long>(leadingNumber(lastText));
 
     if (!request.fromNumber.isEmpty() || !request.toNumber.isEmpty())
         list.midasi[2] = QStringLiteral("【") + request.fromName + QStringLiteral("～") + request.toName + QStringLiteral("】");
 
-    long long from = static_cast<long long>(leadingNumber(request.fromSystemNumber));
-    long long to = static_cast<long long>(leadingNumber(request.toSystemNumber));
+    long long from = wholeOf<long long>(leadingNumber(request.fromSystemNumber));
+    long long to = wholeOf<long long>(leadingNumber(request.toSystemNumber));
     if (from > to)
         std::swap(from, to);
     if (from == 0 && to == 0) {
         Stmt st(db, QStringLiteral(R"(SELECT MIN("システム番号"), MAX("システム番号") FROM "syain" WHERE "システム番号" <> 0)"));
         if (st.next() && !st.value(0).isEmpty()) {
-            from = static_cast<long long>(st.value(0).toNumber());
-            to = static_cast<long long>(st.value(1).toNumber());
+            from = wholeNumber(st.value(0));
+            to = wholeNumber(st.value(1));
         }
         list.status = list.midasi[2] = QStringLiteral("全部");
     }
@@ -107,8 +131,8 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
                AND "出社日" % 100 <> 32 ORDER BY rowid)"));
         st.bindAll(bounds);
         while (st.next()) {
-            const long long e = static_cast<long long>(st.value(0).toNumber());
-            const int date = int(st.value(1).toNumber());
+            const long long e = wholeNumber(st.value(0));
+            const int date = whole(st.value(1));
             Line& line = byEmployee[e];
             const auto seen = earliest.find(e);
             if (seen == earliest.end() || date < seen->second) {
@@ -117,8 +141,8 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
                 line.number = st.value(2).toText();
                 line.name = st.value(3).toText();
             }
-            line.breakMinutes += static_cast<long long>(times.minutes(st.value(6)));
-            line.workMinutes += static_cast<long long>(times.minutes(st.value(7)));
+            addMinutes(line.breakMinutes, minutesOf(times, st.value(6)));
+            addMinutes(line.workMinutes, minutesOf(times, st.value(7)));
             if (oneDay) {
                 line.arrival = times.text(st.value(4));
                 line.departure = times.text(st.value(5));
@@ -135,7 +159,7 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
     {
         Stmt st(db, QStringLiteral(R"(SELECT "システム番号","種類名" FROM "kinsyu" ORDER BY rowid)"));
         while (st.next())
-            kindNames.emplace(int(st.value(0).toNumber()), st.value(1).toText());
+            kindNames.emplace(whole(st.value(0)), st.value(1).toText());
     }
     std::map<std::pair<long long, int>, long long> kindMinutes; // (employee, kind)
     {
@@ -144,11 +168,11 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
                WHERE "社員システム番号" BETWEEN ?1 AND ?2 AND "年月日" BETWEEN ?3 AND ?4 AND "年月日" % 100 <> 32)"));
         st.bindAll(bounds);
         while (st.next()) {
-            const long long e = static_cast<long long>(st.value(0).toNumber());
-            const int kind = int(st.value(1).toNumber());
+            const long long e = wholeNumber(st.value(0));
+            const int kind = whole(st.value(1));
             if (!byEmployee.count(e) || !kindNames.count(kind))
                 continue;
-            kindMinutes[{e, kind}] += static_cast<long long>(times.minutes(st.value(2)));
+            addMinutes(kindMinutes[{e, kind}], minutesOf(times, st.value(2)));
         }
     }
     StyledGrid& g = list.hyou;
@@ -164,7 +188,7 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
         g.setBackground(worktime::TotalsRow, col, kTotalsColour);
     }
     for (const auto& [key, minutes] : kindMinutes)
-        byEmployee[key.first].kindMinutes[columnOf[key.second]] += minutes;
+        addMinutes(byEmployee[key.first].kindMinutes[columnOf[key.second]], minutes);
 
     // Holiday names: the latest day's stays.
     {
@@ -175,11 +199,11 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
                AND "年月日" % 100 <> 32 ORDER BY rowid)"));
         st.bindAll(bounds);
         while (st.next()) {
-            const long long e = static_cast<long long>(st.value(0).toNumber());
+            const long long e = wholeNumber(st.value(0));
             const auto found = byEmployee.find(e);
             if (found == byEmployee.end())
                 continue;
-            const int date = int(st.value(1).toNumber());
+            const int date = whole(st.value(1));
             const auto seen = latest.find(e);
             if (seen == latest.end() || date >= seen->second) {
                 latest[e] = date;
@@ -223,11 +247,11 @@ WorktimeList build_worktime_list(Db& db, const WorktimeRequest& request)
         g.set(r, 7, sumText(line.workMinutes));
         g.set(r, 8, line.remark);
         g.set(r, 9, line.holiday);
-        totals[6] += line.breakMinutes;
-        totals[7] += line.workMinutes;
+        addMinutes(totals[6], line.breakMinutes);
+        addMinutes(totals[7], line.workMinutes);
         for (const auto& [col, minutes] : line.kindMinutes) {
             g.set(r, col, sumText(minutes));
-            totals[col] += minutes;
+            addMinutes(totals[col], minutes);
         }
     }
     for (const auto& [col, minutes] : totals)

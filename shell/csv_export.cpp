@@ -107,7 +107,7 @@ QString choose_csv_path(const QString& reportNo, QWidget* owner)
 
 void export_report_csv(ReportView& view)
 {
-    const QString path = choose_csv_path(view.reportNumber(), view.dialogOwner());
+    const QString path = choose_csv_path(view.reportNumber());
     if (path.isEmpty())
         return;
     view.setStatus(QStringLiteral("出力開始"));

@@ -23,7 +23,6 @@ public:
     virtual int colWidth(int col) const = 0;         // twips, 0 hidden
     virtual QString cellText(int row, int col) const = 0;
     virtual void setStatus(const QString& text) = 0; // jyoulab
-    virtual QWidget* dialogOwner() const = 0;        // owner of the save dialog
 };
 
 // The csv button of the report screen: asks for a file and writes the

@@ -53,10 +53,18 @@ Value end_minutes(const Value& start, const Value& end)
 
 Value hhmm_to_time_text(const Value& time)
 {
+    const QString t = time.toText();
+    if (t.size() >= 7)
+        return Value(t);
+    return hhmm_sum_text(time);
+}
+
+Value hhmm_sum_text(const Value& time)
+{
     QString t = time.toText();
     if (t.isEmpty())
         return Value();
-    if (t.contains(u':') || t.size() >= 7)
+    if (t.contains(u':'))
         return Value(t);
     if (t.size() <= 4)
         t = padded(t, 4);

@@ -21,6 +21,9 @@ Value end_minutes(const Value& start, const Value& end);
 // 830 -> "8:30", 10030 -> "100:30"; a text with a colon or of 7 or more
 // characters comes back unchanged.
 Value hhmm_to_time_text(const Value& time);
+// A sum of times as shown, of any size: hhmm_to_time_text without the
+// 7-character rule (1200000 -> "12000:00").
+Value hhmm_sum_text(const Value& time);
 // "8:30" -> 830; a text without a colon comes back unchanged, as a text.
 Value time_text_to_hhmm(const Value& text);
 

@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "platform/value.h"
+#include "platform/widgets/digits_only.h"
 #include "platform/widgets/field_focus.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/floating_editor.h"
@@ -835,8 +836,7 @@ bool ent_ridavi::eventFilter(QObject* watched, QEvent* event)
             (i == 0 ? static_cast<QWidget*>(ym[1]) : toubotan)->setFocus(Qt::TabFocusReason);
             return true;
         }
-        const QString t = k->text();
-        if (t.size() == 1 && t[0].isPrint() && !(t[0].isDigit() && t[0].unicode() < 128) && t != QStringLiteral("-"))
+        if (refusedByDigitsOnly(k, u"-"))
             return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -5,7 +5,6 @@
 #include "reports/print/print_attendance_detail.h"
 #include "reports/print/print_worktime_list.h"
 #include "reports/worktime_list.h"
-#include "shell/date_routines.h"
 #include "shell/shared_state.h"
 
 #include <QCheckBox>
@@ -65,10 +64,14 @@ void showTitles(syu_01& s, const QString (&midasi)[3])
 
 // ---- report 4
 
+int chosenMonth(const syu_01& s)
+{
+    return wholeOf<int>(leadingNumber(s.yyyymm[1]->currentText()));
+}
+
 attendance::Period chosenPeriod(const syu_01& s)
 {
-    return attendance::attendance_period(chosen_western_year(s), int(leadingNumber(s.yyyymm[1]->currentText())),
-                                         shared().month_start_day);
+    return attendance::attendance_period(chosen_western_year(s), chosenMonth(s), shared().month_start_day);
 }
 
 void showSheet(syu_01& s, const reports::AttendanceSheet& sheet)
@@ -105,7 +108,7 @@ void extractSheets(syu_01& s)
     request.fromSystemNumber = s.systancd[0]->text();
     request.toSystemNumber = s.systancd[1]->text();
     request.year = chosen_western_year(s);
-    request.month = int(leadingNumber(s.yyyymm[1]->currentText()));
+    request.month = chosenMonth(s);
     request.monthStartDay = shared().month_start_day;
     request.eraDisplay = shared().era_display;
     request.continuous = s.print_flg->isChecked();
@@ -163,11 +166,11 @@ void extractList(syu_01& s)
 int chosen_western_year(const syu_01& s)
 {
     const QComboBox* box = s.yyyymm[0];
-    const int item = box->findText(box->currentText());
-    if (item >= 0 && box->itemData(item).isValid())
-        return box->itemData(item).toInt();
-    const QString typed = numberText(leadingNumber(box->currentText())) + QStringLiteral("/1/1");
-    return int(leadingNumber(era_date_to_western(Value(typed)).toText().left(4)));
+    QString typed = box->currentText();
+    while (typed.startsWith(u'0'))
+        typed.remove(0, 1);
+    const int item = box->findText(typed);
+    return item >= 0 ? box->itemData(item).toInt() : 0;
 }
 
 syu_01::Procedures attendance_sheet_procedures()

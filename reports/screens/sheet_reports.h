@@ -7,6 +7,6 @@
 syu_01::Procedures attendance_sheet_procedures();
 syu_01::Procedures worktime_list_procedures();
 
-// The western year of the year box of report 4: the year its chosen item
-// stands for, or for a typed year the era year read in today's era.
+// The western year of the year box of report 4: the year of the list item
+// its text names (leading zeros aside), 0 for any other text.
 int chosen_western_year(const syu_01& screen);

@@ -3,6 +3,7 @@
 #include "masters/basic/syain_order.h"
 #include "platform/paths.h"
 #include "platform/twips.h"
+#include "platform/widgets/digits_only.h"
 #include "platform/widgets/field_focus.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/picture_button.h"
@@ -265,6 +266,8 @@ syu_01::syu_01(QWidget* parent) : QWidget(parent)
         yyyymm[i]->setInsertPolicy(QComboBox::NoInsert);
         yyyymm[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
         yyyymm[i]->setGeometry(twips::rect(comboLeft[i], 15, comboWidth[i], 330));
+        if (i == 1)
+            yyyymm[i]->lineEdit()->setMaxLength(2); // a month, "1" to "12"
         yyyymm[i]->installEventFilter(this);
         yyyymm[i]->lineEdit()->installEventFilter(this);
         connect(yyyymm[i], qOverload<int>(&QComboBox::activated), this, [this, i] { yyyymmChosen(i); });
@@ -422,7 +425,7 @@ void syu_01::帳票画面作成メイン()
 int syu_01::reportNo() const
 {
     const double n = leadingNumber(chouno->text());
-    return n >= 1 && n <= 6 && n == int(n) ? int(n) : 0;
+    return n >= 1 && n <= 6 && n == wholeOf<int>(n) ? wholeOf<int>(n) : 0;
 }
 
 void syu_01::showCriteria(int criteria)
@@ -594,7 +597,7 @@ void syu_01::yyyymmChosen(int i)
 
 void syu_01::yyyymmLostFocus(int i)
 {
-    if (leadingNumber(yyyymm[0]->currentText()) <= 0) {
+    if (chosen_western_year(*this) <= 0) {
         yyyymm[0]->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -618,120 +621,152 @@ void syu_01::Image1_Click()
 
 bool syu_01::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (watched == Image1) {
-        if (type == QEvent::MouseButtonRelease)
-            Image1_Click();
-        return false;
-    }
+    if (watched == Image1)
+        return image1Event(event);
     for (int i = 0; i < 2; ++i) {
-        if (watched == tancd[i]) {
-            if (type == QEvent::FocusIn) {
-                ntancd[i]->hide();
-            } else if (type == QEvent::FocusOut) {
-                if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
-                    tancdLostFocus(i);
-            } else if (type == QEvent::KeyPress) {
-                auto* k = static_cast<QKeyEvent*>(event);
-                if (k->key() == Qt::Key_F1) {
-                    tancdSearch(i);
-                    return true;
-                }
-                if (k->key() == Qt::Key_Left && k->modifiers() == Qt::NoModifier) {
-                    if (i == 1) {
-                        tancd[0]->setFocus(Qt::OtherFocusReason);
-                        return true;
-                    }
-                    if (!pic_ymd_t1->isHidden()) {
-                        ymd[1]->setFocus(Qt::OtherFocusReason);
-                        return true;
-                    }
-                }
-            }
-            return false;
-        }
-        if (watched == ntancd[i]) {
-            if (type == QEvent::FocusIn) {
-                tancd[i]->setFocus(Qt::OtherFocusReason);
-                ntancd[i]->hide();
-            } else if (type == QEvent::MouseButtonPress) {
-                tancd[i]->setFocus(Qt::MouseFocusReason);
-                ntancd[i]->hide();
-                return true;
-            }
-            return false;
-        }
-        if (watched == ymd[i]) {
-            if (type == QEvent::FocusIn) {
-                ymdGotFocus(i);
-            } else if (type == QEvent::FocusOut) {
-                if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
-                    ymdLostFocus(i);
-            } else if (type == QEvent::KeyPress) {
-                auto* k = static_cast<QKeyEvent*>(event);
-                if (i == 1 && k->key() == Qt::Key_Left && k->modifiers() == Qt::NoModifier &&
-                    (ymd[1]->hasSelectedText() || ymd[1]->cursorPosition() == 0)) {
-                    ymd[0]->setFocus(Qt::OtherFocusReason);
-                    return true;
-                }
-                const QString t = k->text();
-                if (!isEnter(k) && !t.isEmpty() && t[0].isPrint() && !(t.size() == 1 && t[0].isDigit() &&
-                                                                       t[0].unicode() < 128))
-                    return true; // digits only
-            }
-            return false;
-        }
-        if (watched == yyyymm[i] || watched == yyyymm[i]->lineEdit()) {
-            if (watched == yyyymm[i] && type == QEvent::FocusIn)
-                yyyymmAccepted[i] = yyyymm[i]->currentText();
-            else if (watched == yyyymm[i] && type == QEvent::FocusOut) {
-                if (leavesField(static_cast<QFocusEvent*>(event)->reason())) {
-                    yyyymmLostFocus(i);
-                    leavingYyyymm_ = true;
-                    QTimer::singleShot(0, this, [this] { leavingYyyymm_ = false; });
-                }
-            } else if (type == QEvent::KeyPress) {
-                auto* k = static_cast<QKeyEvent*>(event);
-                // Enter moves on; it never chooses an item of the list.
-                if (isEnter(k)) {
-                    (i == 0 ? static_cast<QWidget*>(yyyymm[1]) : tancd[0])->setFocus(Qt::OtherFocusReason);
-                    return true;
-                }
-                if (watched != yyyymm[i]->lineEdit())
-                    return false;
-                const QString t = k->text();
-                if (!isEnter(k) && !t.isEmpty() && t[0].isPrint() &&
-                    !(t.size() == 1 && ((t[0].isDigit() && t[0].unicode() < 128) || t[0] == u'-')))
-                    return true; // digits and "-" only
-            }
-            return false;
-        }
+        if (watched == tancd[i])
+            return tancdEvent(i, event);
+        if (watched == ntancd[i])
+            return ntancdEvent(i, event);
+        if (watched == ymd[i])
+            return ymdEvent(i, event);
+        if (watched == yyyymm[i] || watched == yyyymm[i]->lineEdit())
+            return yyyymmEvent(i, watched == yyyymm[i]->lineEdit(), event);
     }
-    if (watched == botabox || watched == toubotan) {
-        auto* stop = static_cast<QLineEdit*>(watched);
-        if (type == QEvent::FocusIn) {
-            // The extract picture shows pressed while either stop holds the focus.
-            if (botan[1]->showsPressed() == false) {
-                botan[1]->linkFocusStop(stop);
-                QTimer::singleShot(0, stop, [stop] {
-                    if (stop->hasFocus()) {
-                        QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);
-                        QCoreApplication::sendEvent(stop, &again);
-                    }
-                });
-            }
-        } else if (type == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (isEnter(k)) {
-                activate(1);
+    if (watched == botabox || watched == toubotan)
+        return focusStopEvent(static_cast<QLineEdit*>(watched), event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool syu_01::image1Event(QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        Image1_Click();
+    return false;
+}
+
+// Employee number: the name shows over the box while it has no focus; F1
+// searches; Left goes back.
+bool syu_01::tancdEvent(int i, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        ntancd[i]->hide();
+        return false;
+    case QEvent::FocusOut:
+        if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
+            tancdLostFocus(i);
+        return false;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_F1) {
+            tancdSearch(i);
+            return true;
+        }
+        if (k->key() == Qt::Key_Left && k->modifiers() == Qt::NoModifier) {
+            if (i == 1) {
+                tancd[0]->setFocus(Qt::OtherFocusReason);
                 return true;
             }
-            // Other keys do nothing here; Tab still moves on.
-            return k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab;
+            if (!pic_ymd_t1->isHidden()) {
+                ymd[1]->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
         }
         return false;
     }
-    return QWidget::eventFilter(watched, event);
+    default:
+        return false;
+    }
+}
+
+// The name over an employee box hands a focus or click to the box.
+bool syu_01::ntancdEvent(int i, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        tancd[i]->setFocus(Qt::OtherFocusReason);
+        ntancd[i]->hide();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        tancd[i]->setFocus(Qt::MouseFocusReason);
+        ntancd[i]->hide();
+        return true;
+    }
+    return false;
+}
+
+// Date: digits while typed, completed when left; Left in the second box
+// goes back.
+bool syu_01::ymdEvent(int i, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        ymdGotFocus(i);
+        return false;
+    case QEvent::FocusOut:
+        if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
+            ymdLostFocus(i);
+        return false;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (i == 1 && k->key() == Qt::Key_Left && k->modifiers() == Qt::NoModifier &&
+            (ymd[1]->hasSelectedText() || ymd[1]->cursorPosition() == 0)) {
+            ymd[0]->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return refusedByDigitsOnly(k);
+    }
+    default:
+        return false;
+    }
+}
+
+// Year and month: the last accepted text on focus, the check when left,
+// Enter moves on (never choosing an item), digits and "-" typed.
+bool syu_01::yyyymmEvent(int i, bool lineEdit, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!lineEdit && type == QEvent::FocusIn) {
+        yyyymmAccepted[i] = yyyymm[i]->currentText();
+    } else if (!lineEdit && type == QEvent::FocusOut) {
+        if (leavesField(static_cast<QFocusEvent*>(event)->reason())) {
+            yyyymmLostFocus(i);
+            leavingYyyymm_ = true;
+            QTimer::singleShot(0, this, [this] { leavingYyyymm_ = false; });
+        }
+    } else if (type == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (isEnter(k)) {
+            (i == 0 ? static_cast<QWidget*>(yyyymm[1]) : tancd[0])->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return lineEdit && refusedByDigitsOnly(k, u"-");
+    }
+    return false;
+}
+
+// botabox and toubotan: the extract picture shows pressed while either
+// holds the focus; Enter extracts, Tab moves on, other keys do nothing.
+bool syu_01::focusStopEvent(QLineEdit* stop, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (botan[1]->showsPressed() == false) {
+            botan[1]->linkFocusStop(stop);
+            QTimer::singleShot(0, stop, [stop] {
+                if (stop->hasFocus()) {
+                    QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);
+                    QCoreApplication::sendEvent(stop, &again);
+                }
+            });
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (isEnter(k)) {
+            activate(1);
+            return true;
+        }
+        return k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab;
+    }
+    return false;
 }
 
 // ---- ReportView
@@ -769,9 +804,4 @@ QString syu_01::cellText(int row, int col) const
 void syu_01::setStatus(const QString& text)
 {
     jyoulab->setText(text);
-}
-
-QWidget* syu_01::dialogOwner() const
-{
-    return const_cast<syu_01*>(this);
 }

@@ -72,7 +72,6 @@ public:
     int colWidth(int col) const override;
     QString cellText(int row, int col) const override;
     void setStatus(const QString& text) override;
-    QWidget* dialogOwner() const override;
 
     // Controls, by their names.
     QLabel* Image1 = nullptr;
@@ -118,6 +117,13 @@ private:
     void yyyymmLostFocus(int i);
     void yyyymmChosen(int i);
     void Image1_Click();
+    // The event filter's handlers, one per box; true when the event is used up.
+    bool image1Event(QEvent* event);
+    bool tancdEvent(int i, QEvent* event);
+    bool ntancdEvent(int i, QEvent* event);
+    bool ymdEvent(int i, QEvent* event);
+    bool yyyymmEvent(int i, bool lineEdit, QEvent* event);
+    bool focusStopEvent(QLineEdit* stop, QEvent* event);
 
     std::optional<Db> syudata_;
     std::optional<syain_order::Order> employeeOrder_;

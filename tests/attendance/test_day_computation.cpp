@@ -270,6 +270,17 @@ private slots:
         QCOMPARE(minutes_text(6045), QStringLiteral("100:45"));
     }
 
+    // A month of 999:59 a day sums past 9,999 hours as hours and minutes.
+    void totalsPast9999Hours()
+    {
+        Sheet s = monthSheet();
+        for (int d = 1; d <= 30; ++d)
+            s.hyou.set(d, 9, QStringLiteral("999:59"));
+        month_pass(s, kDefaults);
+        QCOMPARE(s.hyou.text(32, 9), QStringLiteral("29999:30"));
+        QCOMPARE(cell_minutes(QStringLiteral("29999:30")), 30 * 59999);
+    }
+
     void holidayCounts()
     {
         Sheet s = monthSheet();

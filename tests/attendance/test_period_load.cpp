@@ -123,6 +123,19 @@ private slots:
         QCOMPARE(counts.join(u'|'), QStringLiteral("20|10||2|20|"));
     }
 
+    // Stored month totals show as hours and minutes at any size.
+    void totalsOfAnySize()
+    {
+        FixtureTree tree;
+        Db db = tree.syudata();
+        syumei(db, 7, 20060432, 0, 0, 1200000, 90000000);
+        kinjisyu(db, 7, 20060432, 2, 1234567);
+        const Period p = attendance_period(2006, 4, 16);
+        Sheet s = laidOut(p);
+        load_period(s, db, 7, p);
+        QCOMPARE(rowText(s, 32), QStringLiteral("||12000:00|900000:00|||12345:67|"));
+    }
+
     // December periods reach into January; totals and counts keep December.
     void acrossTheYear()
     {

@@ -256,6 +256,31 @@ private slots:
         QCOMPARE(s.hyou_day.text(2, 0), QStringLiteral("4"));
     }
 
+    // The stored month totals show as hours and minutes at any size; a day
+    // keeps the time routine's form.
+    void totalsOfAnySize()
+    {
+        FixtureTree tree;
+        Db db = tree.syudata();
+        clearMasters(db);
+        addEmployee(db, 1, QStringLiteral("E1"), QStringLiteral("甲"));
+        db.execScript(QStringLiteral(R"(INSERT INTO "kinsyu" VALUES (1,'通常');)"));
+        addDay(db, 1, 20240403, 900, 1800, 100, 800);
+        addDay(db, 1, 20240432, 0, 0, 1200000, 90000000);
+        addKindTime(db, 1, 20240403, 1, 800);
+        addKindTime(db, 1, 20240432, 1, 1234567);
+        SheetRequest request;
+        request.year = 2024;
+        request.month = 4;
+        request.monthStartDay = 1;
+        AttendanceSheet sheet;
+        QString status;
+        QCOMPARE(run_attendance_sheet(db, request, sheet, status, {}), 1);
+        QCOMPARE(row(sheet.hyou, sheet::TotalsRow).mid(2),
+                 QStringList({"", "", "12000:00", "900000:00", "", "", "12345:67"}));
+        QCOMPARE(row(sheet.hyou, 3).mid(2), QStringList({"9:00", "18:00", "1:00", "8:00", "", "", "8:00"}));
+    }
+
     void run_data()
     {
         QTest::addColumn<bool>("continuous");

@@ -202,6 +202,51 @@ private slots:
         QTEST(l.midasi[1], "dates");
         QCOMPARE(l.hyou.text(2, 3), QStringLiteral("合　　計"));
     }
+
+    // Sums past 9,999 hours show as hours and minutes on every line and in
+    // the totals row: employees x 30 days of a day's work and kind time.
+    void sumsOfAnySize_data()
+    {
+        QTest::addColumn<int>("employees");
+        QTest::addColumn<int>("dayTime");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("12,000 hours") << 40 << 1000 << "300:00" << "12000:00";
+        QTest::newRow("900,000 hours") << 40 << 75000 << "22500:00" << "900000:00";
+    }
+    void sumsOfAnySize()
+    {
+        QFETCH(int, employees);
+        QFETCH(int, dayTime);
+        FixtureTree tree;
+        Db db = tree.syudata();
+        db.execScript(QStringLiteral(R"(DELETE FROM "syain"; DELETE FROM "kinsyu"; INSERT INTO "kinsyu" VALUES (1,'通常');)"));
+        db.exec(QStringLiteral(R"(INSERT INTO "syain" ("システム番号") VALUES (1),(?))"), {Value(employees)});
+        {
+            Tx tx(db);
+            Stmt day(db, QStringLiteral(R"(INSERT INTO "syumei" ("社員システム番号","社員番号","社員名","出社日","出社時間","退社時間","休憩時間","勤務時間")
+                                           VALUES (?,?,'x',?,900,1900,100,?))"));
+            Stmt kind(db, QStringLiteral(R"(INSERT INTO "kinjisyu" ("社員システム番号","年月日","勤務種類","時間") VALUES (?,?,1,?))"));
+            for (int e = 1; e <= employees; ++e) {
+                for (int d = 1; d <= 30; ++d) {
+                    day.bindAll({Value(e), Value(QString::number(e)), Value(20240400 + d), Value(dayTime)});
+                    day.run();
+                    day.reset();
+                    kind.bindAll({Value(e), Value(20240400 + d), Value(dayTime)});
+                    kind.run();
+                    kind.reset();
+                }
+            }
+            tx.commit();
+        }
+        const WorktimeList l = build_worktime_list(db, request("2024/4/1", "2024/4/30"));
+        QFETCH(QString, line);
+        QFETCH(QString, total);
+        QCOMPARE(l.hyou.rows(), worktime::FirstLine + employees);
+        QCOMPARE(row(l.hyou, worktime::FirstLine, 6), QStringList({"30:00", line, "", "", line}));
+        QCOMPARE(row(l.hyou, worktime::TotalsRow, 6),
+                 QStringList({QString::number(employees * 30) + QStringLiteral(":00"), total, "", "", total}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWorktimeList)

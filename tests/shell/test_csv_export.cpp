@@ -40,7 +40,6 @@ public:
         if (t == QStringLiteral("出力開始") && onStart)
             onStart();
     }
-    QWidget* dialogOwner() const override { return nullptr; }
 };
 
 QByteArray readAll(const QString& path)

@@ -143,6 +143,27 @@ private slots:
         QCOMPARE(shown(hhmm_to_time_text(arg)), shown(expected));
     }
 
+    // Sums have no length rule: a text of any length reads by position.
+    void sumText_data()
+    {
+        addColumns();
+        row("830", 830, "8:30");
+        row("0", 0, "0:00");
+        row("9999 h 59", 999959, "9999:59");
+        row("12,000 h", 1200000, "12000:00");
+        row("900,000 h", 90000000, "900000:00");
+        row("19 digits", "1000000000000000000", "10000000000000000:00");
+        row("colon unchanged", "12000:00", "12000:00");
+        row("-130", -130, "-1:30");
+        row("empty", Value(), Value());
+    }
+    void sumText()
+    {
+        QFETCH(Value, arg);
+        QFETCH(Value, expected);
+        QCOMPARE(shown(hhmm_sum_text(arg)), shown(expected));
+    }
+
     void textToHhmm_data()
     {
         addColumns();

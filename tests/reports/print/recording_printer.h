@@ -26,7 +26,6 @@ public:
     int colWidth(int c) const override { return widths[c]; }
     QString cellText(int r, int c) const override { return rows.value(r).value(c); }
     void setStatus(const QString&) override {}
-    QWidget* dialogOwner() const override { return nullptr; }
 };
 
 struct DrawnText {

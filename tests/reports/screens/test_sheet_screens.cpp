@@ -115,6 +115,73 @@ private slots:
         QCOMPARE(chosen_western_year(*s), 2023);
     }
 
+    // A typed year that is not one of the list's years gives the empty
+    // sheet with the focus back in the year box; a listed one aggregates.
+    void typedYear_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("0") << "0" << "";
+        QTest::newRow("99999") << "99999" << "";
+        QTest::newRow("20261") << "20261" << "";
+        QTest::newRow("negative") << "-2024" << "";
+        QTest::newRow("not listed") << "2030" << "";
+        QTest::newRow("400 digits") << QString(400, u'9') << "";
+        QTest::newRow("not a number") << "--" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("listed") << "2025" << "  2025年 4月 ";
+    }
+    void typedYear()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, heading);
+        Harness h;
+        h.t.syudata().execScript(QStringLiteral(R"(INSERT INTO "syumei" ("社員システム番号","出社日","出社時間","退社時間","休憩時間","勤務時間")
+            VALUES (2, 20180403, 900, 1800, 100, 800), (2, 20250403, 900, 1800, 100, 800), (2, 20240403, 900, 1800, 100, 800))"));
+        syu_01* s = h.report(4);
+        s->yyyymm[0]->setFocus();
+        Harness::settle();
+        s->yyyymm[0]->setEditText(year);
+        s->activate(1);
+        QCOMPARE(s->midasi[0]->text(), QStringLiteral("出勤明細一覧表") + heading);
+        QCOMPARE(s->hyou->textMatrix(3, 5), heading.isEmpty() ? QString() : QStringLiteral("8:00"));
+        QCOMPARE(s->hyou->textMatrix(1, 0), heading.isEmpty() ? QString() : QStringLiteral("1"));
+        QCOMPARE(s->chulab->text(), heading.isEmpty() ? QString() : QStringLiteral("【102】佐藤花子"));
+        QTRY_VERIFY(s->yyyymm[0]->hasFocus() || s->yyyymm[0]->lineEdit()->hasFocus());
+        // Leaving the box with such a year sends the focus back, as with a year of 0.
+        s->tancd[0]->setFocus();
+        Harness::settle();
+        QCOMPARE(s->yyyymm[0]->hasFocus() || s->yyyymm[0]->lineEdit()->hasFocus(), heading.isEmpty());
+    }
+
+    // The month box holds two characters, however many are typed or pasted.
+    void monthBoxHoldsAMonth_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        for (int digits : {10, 11, 19, 27, 310, 400})
+            QTest::addRow("%d digits", digits) << QString(digits, u'9') << "99";
+        QTest::newRow("negative") << "-12345678901" << "-1";
+        QTest::newRow("12 and more") << "1234" << "12";
+    }
+    void monthBoxHoldsAMonth()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Harness h;
+        syu_01* s = h.report(4);
+        s->yyyymm[1]->setFocus();
+        s->yyyymm[1]->lineEdit()->selectAll();
+        QTest::keyClicks(s->yyyymm[1]->lineEdit(), typed.left(40));
+        QCOMPARE(s->yyyymm[1]->currentText(), kept);
+        s->yyyymm[1]->setEditText(typed);
+        QCOMPARE(s->yyyymm[1]->currentText(), kept);
+        s->activate(1);
+        const bool month = kept == QStringLiteral("12");
+        QCOMPARE(s->hyou->textMatrix(1, 0), month ? QStringLiteral("1") : QString());
+        QCOMPARE(s->midasi[0]->text(), month ? QStringLiteral("出勤明細一覧表  2024年 12月 ") : QStringLiteral("出勤明細一覧表"));
+    }
+
     void extractAndContinuousPrinting()
     {
         Harness h;
