@@ -3,7 +3,7 @@
 //   wq-bench-reception <bin folder>
 #include "attendance/reception_records.h"
 #include "install/layout.h"
-#include "install/schema.h"
+#include "tables/schema.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
 #include "platform/paths.h"
