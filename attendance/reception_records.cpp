@@ -5,9 +5,13 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 
 namespace attendance {
+
+using tables::RecordBuilder;
+using tables::RecordKind;
 
 namespace {
 
@@ -57,9 +61,20 @@ QueueRecord attendance_record(const Sheet& sheet, const DayEntry& entry, const E
         departure = num(minutes_to_hhmm(end_minutes(a, d)).toInteger());
     }
     const QString date = num(entry.date);
-    return {{QStringLiteral("51"), QStringLiteral("0"), QString(), QString(), employee.number,
-             num(employee.systemNumber), employee.name, QStringLiteral("0"), date, arrival, date, departure,
-             timeField(g.text(r, col::Break)), timeField(g.text(r, col::Work)), trimBlanks(g.text(r, col::Remark))}};
+    return RecordBuilder(51)
+        .set("伝票区分", QStringLiteral("0"))
+        .set("社員番号", employee.number)
+        .set("社員システム番号", num(employee.systemNumber))
+        .set("社員名", employee.name)
+        .set("出勤管理番号", QStringLiteral("0"))
+        .set("出社日", date)
+        .set("出社時間", arrival)
+        .set("退社日", date)
+        .set("退社時間", departure)
+        .set("休憩時間", timeField(g.text(r, col::Break)))
+        .set("勤務時間", timeField(g.text(r, col::Work)))
+        .set("備考", trimBlanks(g.text(r, col::Remark)))
+        .record();
 }
 
 std::vector<QueueRecord> worktime_records(const Sheet& sheet, const DayEntry& entry, long long employee)
@@ -67,8 +82,13 @@ std::vector<QueueRecord> worktime_records(const Sheet& sheet, const DayEntry& en
     const TextGrid& g = sheet.hyou;
     std::vector<QueueRecord> records;
     for (int c = col::FirstWorkKind; c < g.cols(); ++c)
-        records.push_back({{QStringLiteral("52"), num(entry.date), num(employee), num(cell_number(g.text(row::Codes, c))),
-                            timeField(g.text(entry.row, c)), num(c)}});
+        records.push_back(RecordBuilder(52)
+                              .set("年月日", num(entry.date))
+                              .set("社員システム番号", num(employee))
+                              .set("勤務種類", num(cell_number(g.text(row::Codes, c))))
+                              .set("時間", timeField(g.text(entry.row, c)))
+                              .set("システム管理用", num(c))
+                              .record());
     return records;
 }
 
@@ -89,8 +109,15 @@ std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, lon
         // A typed count may carry thousands separators.
         QString count = day.text(daycount::Count, c);
         count.remove(u',');
-        records.push_back({{QStringLiteral("53"), num(yearMonth), num(employee), num(number), kind,
-                            num(cell_number(count)), QStringLiteral("0"), QStringLiteral("0")}});
+        records.push_back(RecordBuilder(53)
+                              .set("年月", num(yearMonth))
+                              .set("社員システム番号", num(employee))
+                              .set("システム番号", num(number))
+                              .set("休暇残業", kind)
+                              .set("日数１", num(cell_number(count)))
+                              .set("日数２", QStringLiteral("0"))
+                              .set("日数３", QStringLiteral("0"))
+                              .record());
     }
     return records;
 }
@@ -98,8 +125,13 @@ std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, lon
 QueueRecord holiday_record(const Sheet& sheet, const DayEntry& entry, long long employee)
 {
     const TextGrid& s = sheet.hyou_system;
-    return {{QStringLiteral("54"), num(entry.date), num(employee), num(cell_number(s.text(entry.row, sys::Code))),
-             trimBlanks(s.text(entry.row, sys::Name)), trimBlanks(s.text(entry.row, sys::DayOff))}};
+    return RecordBuilder(54)
+        .set("年月日", num(entry.date))
+        .set("社員システム番号", num(employee))
+        .set("システム番号", num(cell_number(s.text(entry.row, sys::Code))))
+        .set("休暇名", trimBlanks(s.text(entry.row, sys::Name)))
+        .set("休出", trimBlanks(s.text(entry.row, sys::DayOff)))
+        .record();
 }
 
 std::vector<QueueRecord> build_save_records(const Sheet& sheet, const Period& period, const Employee& employee)
@@ -128,6 +160,10 @@ QString record_stamp(const QDateTime& at)
 
 void write_records(Db& reception, const std::vector<QueueRecord>& records, const std::function<QDateTime()>& clock)
 {
+    // The write time of an attendance record.
+    const RecordKind& attendance = tables::layoutOf(51);
+    const int created = attendance.fieldOf("データー作成日時");
+    const int updated = attendance.fieldOf("データー最終更新日時");
     Tx tx(reception);
     QHash<qsizetype, std::shared_ptr<Stmt>> inserts; // by field count
     for (const QueueRecord& record : records) {
@@ -143,10 +179,10 @@ void write_records(Db& reception, const std::vector<QueueRecord>& records, const
                                                        .arg(names.join(u','), marks.join(u',')));
         }
         QStringList fields = record.fields;
-        if (record.kind() == QLatin1String("51") && n >= 4) {
+        if (record.kind() == QLatin1String("51") && n >= std::max(created, updated)) {
             const QString stamp = record_stamp(clock());
-            fields[2] = stamp;
-            fields[3] = stamp;
+            fields[created - 1] = stamp;
+            fields[updated - 1] = stamp;
         }
         st->reset();
         for (qsizetype i = 0; i < n; ++i)

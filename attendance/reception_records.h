@@ -3,6 +3,7 @@
 #include "attendance/grid_model.h"
 #include "attendance/period.h"
 #include "platform/db.h"
+#include "tables/queue_record.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,13 +14,8 @@
 
 namespace attendance {
 
-// One queued record of jyusin: field(1) is the kind, data from field 2.
-// Fields not set stay null.
-struct QueueRecord {
-    QStringList fields; // fields[i] is field "i+1"
-    QString field(int n) const { return n >= 1 && n <= fields.size() ? fields[n - 1] : QString(); }
-    QString kind() const { return field(1); }
-};
+// The records of a save, as the queue's one description lays them out.
+using tables::QueueRecord;
 
 // One entry of the day list: grid row and date yyyymmdd.
 struct DayEntry {

@@ -3,12 +3,12 @@
 //   wq-bench-reception <bin folder>
 #include "attendance/reception_records.h"
 #include "install/layout.h"
-#include "install/schema.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
 #include "platform/paths.h"
 #include "reception/import.h"
-#include "reception/record_layout.h"
+#include "tables/queue_record.h"
+#include "tables/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +19,7 @@
 #include <cstdio>
 
 using namespace reception;
+using namespace tables;
 
 namespace {
 
@@ -39,21 +40,59 @@ void month(int ym, int e, std::vector<QStringList>& out)
     for (int d = 1; d <= 32; ++d) {
         const int date = ym * 100 + d;
         const bool totals = d == 32;
-        out.push_back({"51", "0", stamp, stamp, "E" + n(e), n(e), "社員" + n(e), "0", n(date), totals ? "0" : "830",
-                       n(date), totals ? "0" : "1730", "100", totals ? "16000" : "800", d % 7 ? "" : "通院"});
+        out.push_back(RecordBuilder(51)
+                          .set("伝票区分", "0")
+                          .set("データー作成日時", stamp)
+                          .set("データー最終更新日時", stamp)
+                          .set("社員番号", "E" + n(e))
+                          .set("社員システム番号", n(e))
+                          .set("社員名", "社員" + n(e))
+                          .set("出勤管理番号", "0")
+                          .set("出社日", n(date))
+                          .set("出社時間", totals ? "0" : "830")
+                          .set("退社日", n(date))
+                          .set("退社時間", totals ? "0" : "1730")
+                          .set("休憩時間", "100")
+                          .set("勤務時間", totals ? "16000" : "800")
+                          .set("備考", d % 7 ? "" : "通院")
+                          .record()
+                          .fields);
         for (int k = 1; k <= 3; ++k)
-            out.push_back({"52", n(date), n(e), n(k), n(k == 1 ? 800 : 0), n(7 + k)});
+            out.push_back(RecordBuilder(52)
+                              .set("年月日", n(date))
+                              .set("社員システム番号", n(e))
+                              .set("勤務種類", n(k))
+                              .set("時間", n(k == 1 ? 800 : 0))
+                              .set("システム管理用", n(7 + k))
+                              .record()
+                              .fields);
         if (!totals)
-            out.push_back({"54", n(date), n(e), n(d % 5 ? 0 : 4), d % 5 ? "" : "有給", d % 5 ? "" : "0"});
+            out.push_back(RecordBuilder(54)
+                              .set("年月日", n(date))
+                              .set("社員システム番号", n(e))
+                              .set("システム番号", n(d % 5 ? 0 : 4))
+                              .set("休暇名", d % 5 ? "" : "有給")
+                              .set("休出", d % 5 ? "" : "0")
+                              .record()
+                              .fields);
     }
     for (int c : {-1, -2, 1, 2, 3, 4})
-        out.push_back({"53", n(ym), n(e), n(c), n(c == 4 ? 1 : 0), n(c == -1 ? 22 : 2), "0", "0"});
+        out.push_back(RecordBuilder(53)
+                          .set("年月", n(ym))
+                          .set("社員システム番号", n(e))
+                          .set("システム番号", n(c))
+                          .set("休暇残業", n(c == 4 ? 1 : 0))
+                          .set("日数１", n(c == -1 ? 22 : 2))
+                          .set("日数２", "0")
+                          .set("日数３", "0")
+                          .record()
+                          .fields);
 }
 
 // Appends records with the save's own writer.
 void queueRecords(Db& queue, const std::vector<QStringList>& records)
 {
-    std::vector<attendance::QueueRecord> out;
+    std::vector<QueueRecord> out;
     out.reserve(records.size());
     for (const QStringList& r : records)
         out.push_back({r});
@@ -71,20 +110,21 @@ std::vector<Raw> rawRows(const std::vector<QStringList>& records)
     std::vector<Raw> out;
     for (const RecordKind& k : recordKinds())
         out.push_back({&k, {}});
-    for (const QStringList& r : records) {
+    for (const QStringList& fields : records) {
+        const QueueRecord r{fields};
         for (Raw& raw : out) {
-            if (r.at(0).toInt() != raw.kind->kind)
+            if (r.kind().toInt() != raw.kind->kind)
                 continue;
-            if (raw.kind->addUnlessZero && r.at(raw.kind->addUnlessZero - 1).toInt() == 0)
+            if (raw.kind->addUnlessZero && r.field(raw.kind->addUnlessZero).toInt() == 0)
                 break;
             std::vector<Value> row;
             for (const TableField& f : raw.kind->fields) {
                 if (f.recordField == 0)
                     row.emplace_back(f.constant);
                 else if (f.text)
-                    row.emplace_back(r.value(f.recordField - 1));
+                    row.emplace_back(r.field(f.recordField));
                 else
-                    row.emplace_back(r.value(f.recordField - 1).toLongLong());
+                    row.emplace_back(r.field(f.recordField).toLongLong());
             }
             raw.rows.push_back(std::move(row));
         }

@@ -1,6 +1,6 @@
 #include "install/layout.h"
 
-#include "install/schema.h"
+#include "tables/schema.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 

@@ -1,29 +1,28 @@
 // wq-install: lays out a fresh installation tree under the default root.
+#include "install/drawing.h"
 #include "install/help_pages.h"
 #include "install/layout.h"
+#include "install/options.h"
 #include "install/pictures.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
-#include "install/drawing.h"
 #include "platform/paths.h"
+#include "tables/reception_files.h"
 
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
-
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
 const char* const kUsage =
-    "usage: wq-install [--help]\n"
+    "usage: wq-install [--server-root DIR] [--usage 0|1|2] [--lock-server HOST] [--help]\n"
     "\n"
     "Lays out the installation tree under the default root and creates what is\n"
     "missing: the folders comdata/ and ridavi700/, every database with its tables\n"
-    "(encrypted with the deployment file's database_password), the button\n"
-    "pictures and the help pages; it copies the built programs into the tree.\n"
-    "An existing database is never overwritten.\n"
+    "(the reception databases included; encrypted with the deployment file's\n"
+    "database_password), the button pictures and the help pages; it copies the\n"
+    "built programs into the tree. An existing database is never overwritten.\n"
     "\n"
     "When no deployment file exists, it writes one (mode 600) with the delivered\n"
     "password.\n"
@@ -33,21 +32,41 @@ const char* const kUsage =
     "Deployment file: $VELMORA_WQ_CONFIG, else $XDG_CONFIG_HOME/velmora/wq.conf\n"
     "(~/.config/velmora/wq.conf), else /etc/velmora/wq.conf.\n"
     "\n"
-    "  -h, --help   show this text and change nothing\n";
+    "Settings of this PC (losys.mdb of the tree):\n"
+    "  --server-root DIR   the server root this PC works on (サーバーＰＣ): an\n"
+    "                      absolute path holding comdata/, the server's tree\n"
+    "                      mounted at the same path on every PC\n"
+    "  --usage 0|1|2       usage kind (使用区分): 0 stand-alone, 1 and 2 networked\n"
+    "                      (every save takes the lock server's lock; 2 also makes\n"
+    "                      no reception databases at start and no backup at exit)\n"
+    "Shared setting (comsys.mdb of the server root):\n"
+    "  --lock-server HOST  host of the lock server (サーバー名)\n"
+    "\n"
+    "An option value out of range, or a server root without comdata/, is\n"
+    "refused with nothing laid out or written.\n"
+    "\n"
+    "  -h, --help          show this text and change nothing\n";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Nothing is installed unless the command line is empty.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "-h") != 0) {
-            std::fprintf(stderr, "wq-install: unknown option '%s'\nTry 'wq-install --help'.\n", argv[i]);
-            return 2;
-        }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    // The command line is read before the application object takes its own
+    // options out of it.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    install::Options options;
+    try {
+        options = install::parseOptions(args);
+    } catch (const install::OptionError& e) {
+        err << "wq-install: " << e.message() << "\nTry 'wq-install --help'.\n";
+        return 2;
     }
-    if (argc > 1) {
-        std::fputs(kUsage, stdout);
+    if (options.help) {
+        out << kUsage;
         return 0;
     }
     // The button pictures are drawn without a display.
@@ -55,26 +74,32 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     installFontSubstitutes();
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     try {
         if (!cipherAvailable()) {
             err << "wq-install: the SQLCipher library does not answer PRAGMA cipher_version\n";
             return 1;
         }
+        // Everything is checked before anything is written.
         const QString configPath = deploymentFilePath();
-        if (!QFileInfo::exists(configPath)) {
+        const bool newDeployment = !QFileInfo::exists(configPath);
+        const QByteArray key = newDeployment ? QByteArrayLiteral("qalmor") : deployment().databasePassword;
+        install::checkOptions(options, tree::defaultRoot(), key);
+
+        if (newDeployment) {
             Deployment d;
-            d.databasePassword = QByteArrayLiteral("qalmor");
+            d.databasePassword = key;
             writeDeployment(deploymentWritePath(), d);
             out << "wrote deployment file " << deploymentWritePath() << "\n";
             resetDeployment();
         }
-        const Deployment& d = deployment();
         const QString root = tree::defaultRoot();
-        const install::Report r = install::layOutTree(root, d.databasePassword);
+        const install::Report r = install::layOutTree(root, key);
         for (const QString& c : r.created)
             out << "created " << c << "\n";
+        for (const QString& c : schema::createReceptionFiles(root, key))
+            out << "created " << c << "\n";
+        for (const QString& s : install::applyOptions(options, root, key))
+            out << "set " << s << "\n";
         for (const QString& p : install::drawButtonPictures(root))
             out << "drew " << p << "\n";
         install::installHelpPages(root);
@@ -84,6 +109,9 @@ int main(int argc, char** argv)
         out << "installation tree: " << root << "\n";
         out << "deployment file: " << deploymentFilePath() << "\n";
         return 0;
+    } catch (const install::OptionError& e) {
+        err << "wq-install: " << e.message() << "\nTry 'wq-install --help'.\n";
+        return 2;
     } catch (const DeploymentError& e) {
         err << "wq-install: " << e.message() << "\n";
     } catch (const DbError& e) {

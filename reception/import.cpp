@@ -2,11 +2,16 @@
 
 #include "platform/db.h"
 #include "platform/value.h"
-#include "reception/record_layout.h"
+#include "tables/queue_record.h"
 
 #include <QMap>
 
 namespace reception {
+
+using tables::kLastRecordField;
+using tables::RecordKind;
+using tables::recordKinds;
+using tables::TableField;
 
 namespace {
 
@@ -83,8 +88,7 @@ std::vector<QueueRecord> readQueue(Db& queue)
     while (rows.next()) {
         QueueRecord r;
         r.rowid = static_cast<qint64>(rows.value(0).toNumber());
-        r.fields.reserve(kLastRecordField + 1);
-        r.fields << QString();
+        r.fields.reserve(kLastRecordField);
         for (int i = 1; i <= kLastRecordField; ++i)
             r.fields << rows.value(i).toText();
         out.push_back(std::move(r));
@@ -99,7 +103,7 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
     QMap<QString, int> others;
     std::vector<std::vector<const QueueRecord*>> byKind(recordKinds().size());
     for (const QueueRecord& r : records) {
-        const QString kindText = r.fields.value(1);
+        const QString kindText = r.field(1);
         const double kind = leadingNumber(kindText);
         bool known = false;
         for (size_t i = 0; i < recordKinds().size(); ++i) {
@@ -131,7 +135,7 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
                 if (f.recordField == 0) {
                     v = Value(f.constant);
                 } else {
-                    const QString text = r->fields.value(f.recordField);
+                    const QString text = r->field(f.recordField);
                     if (f.text) {
                         v = Value(trimBlanks(text));
                     } else {
@@ -152,7 +156,7 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
             }
             remove.run();
             remove.reset();
-            const bool adds = k.addUnlessZero == 0 || leadingNumber(r->fields.value(k.addUnlessZero)) != 0;
+            const bool adds = k.addUnlessZero == 0 || leadingNumber(r->field(k.addUnlessZero)) != 0;
             if (adds)
                 add.run();
             add.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/queue_record.h"
+
 #include <QStringList>
 
 #include <vector>
@@ -9,12 +11,10 @@ class Db;
 // Moves queued reception records into the attendance tables.
 namespace reception {
 
-struct QueueRecord {
-    qint64 rowid = 0;
-    QStringList fields; // fields "0" .. kLastRecordField as text, "" for no value ("0" unread)
-};
+using tables::QueueRecord;
 
-// The whole queue table jyusin in the order the records were appended.
+// The whole queue table jyusin in the order the records were appended:
+// fields "1" .. kLastRecordField as text, "" for no value.
 std::vector<QueueRecord> readQueue(Db& queue);
 
 struct ImportResult {

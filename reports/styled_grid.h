@@ -2,7 +2,7 @@
 
 #include "attendance/grid_model.h"
 
-#include <QRgb>
+#include <QtGlobal>
 #include <QString>
 
 #include <map>
@@ -17,14 +17,18 @@ namespace reports {
 // Alignment values of the grids: 1 left, 4 centred; 0 leaves the grid's own.
 inline constexpr int kAlignLeft = 1;
 inline constexpr int kAlignCentre = 4;
+// A cell colour as 0xAARRGGBB (what QColor takes as QRgb); the grid model
+// needs no Qt Gui.
+using Argb = quint32;
+
 // Background of the totals cells.
-inline constexpr QRgb kTotalsColour = 0xFFFFC8C8; // RGB(255,200,200)
-inline constexpr QRgb kSundayColour = 0xFFFF0000;
-inline constexpr QRgb kSaturdayColour = 0xFF0000FF;
+inline constexpr Argb kTotalsColour = 0xFFFFC8C8; // RGB(255,200,200)
+inline constexpr Argb kSundayColour = 0xFFFF0000;
+inline constexpr Argb kSaturdayColour = 0xFF0000FF;
 
 struct CellLook {
-    QRgb background = 0; // 0: the grid's own
-    QRgb foreground = 0;
+    Argb background = 0; // 0: the grid's own
+    Argb foreground = 0;
     int align = 0;
 };
 
@@ -56,8 +60,8 @@ public:
     void hideRow(int row);
 
     CellLook look(int row, int col) const;
-    void setBackground(int row, int col, QRgb colour) { looks_[{row, col}].background = colour; }
-    void setForeground(int row, int col, QRgb colour) { looks_[{row, col}].foreground = colour; }
+    void setBackground(int row, int col, Argb colour) { looks_[{row, col}].background = colour; }
+    void setForeground(int row, int col, Argb colour) { looks_[{row, col}].foreground = colour; }
     void setCellAlign(int row, int col, int align) { looks_[{row, col}].align = align; }
     // Cells with a look of their own, by row and column.
     const std::map<std::pair<int, int>, CellLook>& looks() const { return looks_; }

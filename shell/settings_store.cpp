@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "shell/shared_state.h"
+#include "tables/schema.h"
 
 #include <functional>
 #include <optional>
@@ -69,18 +70,6 @@ void access(const QString& table, int mode, const std::function<void(Db&, const 
     }
 }
 
-// Stores the value under the key in a quoted table name.
-void storeSetting(Db& db, const QString& table, const QString& key, const QString& value)
-{
-    const Value row =
-        db.scalar(QStringLiteral(R"(SELECT rowid FROM %1 WHERE "項目名" = ? ORDER BY rowid LIMIT 1)").arg(table), {key});
-    if (row.isEmpty())
-        db.exec(QStringLiteral(R"(INSERT INTO %1 ("項目名", "データ") VALUES (?, ?))").arg(table), {key, value});
-    else
-        db.exec(QStringLiteral(R"(UPDATE %1 SET "項目名" = ?, "データ" = ? WHERE rowid = ?)").arg(table),
-                {key, value, row});
-}
-
 } // namespace
 
 QString read_setting(const QString& table, const QString& key, int mode)
@@ -94,9 +83,7 @@ QString read_setting(const QString& table, const QString& key, int mode)
         s.local_root = tree::defaultRoot();
     QString result;
     access(table, mode, [&](Db& db, const QString& t) {
-        result = db.scalar(QStringLiteral(R"(SELECT "データ" FROM %1 WHERE "項目名" = ? ORDER BY rowid LIMIT 1)").arg(t),
-                           {key})
-                     .toText();
+        result = schema::readSetting(db, t, key);
     });
     return result;
 }
@@ -107,7 +94,7 @@ void write_setting(const QString& table, const QString& key, const QString& valu
         return;
     access(table, mode, [&](Db& db, const QString& t) {
         Tx tx(db);
-        storeSetting(db, t, key, value);
+        schema::storeSetting(db, t, key, value);
         tx.commit();
     });
 }
@@ -116,7 +103,7 @@ void write_setting(Db& db, const QString& schema, const QString& table, const QS
 {
     if (table.isEmpty() || key.isEmpty())
         return;
-    storeSetting(db, quoteIdent(schema) + u'.' + quoteIdent(table), key, value);
+    schema::storeSetting(db, quoteIdent(schema) + u'.' + quoteIdent(table), key, value);
 }
 
 Db& settings_db()

@@ -1,7 +1,5 @@
 #include "platform/widgets/picture_button.h"
 
-#include "install/drawing.h"
-
 #include "platform/widgets/field_focus.h"
 #include "platform/paths.h"
 

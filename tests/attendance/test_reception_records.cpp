@@ -1,7 +1,7 @@
 #include "attendance/period.h"
 #include "attendance/reception_records.h"
 #include "attendance/work_type.h"
-#include "install/schema.h"
+#include "tables/schema.h"
 #include "platform/paths.h"
 #include "platform/tree_files.h"
 #include "tests/support/fixture_tree.h"

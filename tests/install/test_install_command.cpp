@@ -1,9 +1,17 @@
+#include "platform/db.h"
+#include "platform/deployment.h"
 #include "platform/paths.h"
+#include "shell/shared_state.h"
+#include "shell/startup.h"
+#include "tables/schema.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scripted_prompt.h"
+#include "tests/support/tree_contents.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -25,6 +33,24 @@ Run install(const QStringList& args)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// An installed program of the tree, run with the test's environment.
+Run runProgram(const QString& path, const QStringList& args)
+{
+    QProcess p;
+    p.start(path, args);
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString setting(Db& db, const char* table, const char* key)
+{
+    return schema::readSetting(db, quoteIdent(QString::fromUtf8(table)), QString::fromUtf8(key));
 }
 
 } // namespace
@@ -71,6 +97,119 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("wrote deployment file ") + t.configPath()));
         QVERIFY(lines.contains(QStringLiteral("installation tree: ") + t.root()));
         QVERIFY(lines.contains(QStringLiteral("deployment file: ") + t.configPath()));
+    }
+
+    // The reception programs find their databases before ridavi ever started.
+    void receptionProgramsRunOnAFreshTree()
+    {
+        FixtureTree t(false);
+        QVERIFY(QFile::remove(t.configPath()));
+        const Run r = install({});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const Run import = runProgram(tree::receptionImport(t.root()), {});
+        QVERIFY2(import.exitCode == 0 && import.err.isEmpty(), qPrintable(import.err));
+        // Nothing registered yet: the manager keeps the queue, without a failure.
+        const Run manager = runProgram(tree::sharedExeDir(t.root()) + QStringLiteral("/corsalix"), {QStringLiteral("01")});
+        QVERIFY2(manager.exitCode == 1 && manager.err.isEmpty(), qPrintable(manager.err));
+        Db queue = t.open(tree::receptionDb(t.root(), 20));
+        QCOMPARE(queue.scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toNumber(), 0.0);
+    }
+
+    // %A: a laid-out tree; %E: an empty folder; %C: a folder with only
+    // comdata/; %K: a tree whose comsys.mdb has another password.
+    void refusalsWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("errPart");
+        QTest::newRow("usage 3") << QStringList{"--usage", "3"} << "--usage takes 0, 1 or 2, not '3'";
+        QTest::newRow("usage -1") << QStringList{"--usage=-1"} << "not '-1'";
+        QTest::newRow("usage 1.0") << QStringList{"--usage", "1.0"} << "not '1.0'";
+        QTest::newRow("usage blank") << QStringList{"--usage", " 1"} << "not ' 1'";
+        QTest::newRow("usage without value") << QStringList{"--usage"} << "--usage needs a value";
+        QTest::newRow("usage twice") << QStringList{"--usage", "1", "--usage", "2"} << "--usage given twice";
+        QTest::newRow("relative root") << QStringList{"--server-root", "wq"} << "absolute path";
+        QTest::newRow("root missing") << QStringList{"--server-root", "%E/none"} << "holds no comdata/";
+        QTest::newRow("root without comdata") << QStringList{"--server-root=%E"} << "holds no comdata/";
+        QTest::newRow("root without comsys") << QStringList{"--server-root", "%C"} << "comsys.mdb cannot be used";
+        QTest::newRow("root of another password") << QStringList{"--server-root", "%K"} << "comsys.mdb cannot be used";
+        QTest::newRow("root with marker") << QStringList{"--server-root", "/srv/<default>"} << "'<' or '>'";
+        QTest::newRow("empty host") << QStringList{"--lock-server", ""} << "host name or address";
+        QTest::newRow("host with blank") << QStringList{"--lock-server", "lock host"} << "host name or address";
+        QTest::newRow("host like an option") << QStringList{"--lock-server", "-x"} << "host name or address";
+        QTest::newRow("good root, bad usage") << QStringList{"--server-root", "%A", "--usage", "4"} << "not '4'";
+        QTest::newRow("good root, bad host") << QStringList{"--server-root", "%A", "--lock-server", "a;b"}
+                                             << "host name or address";
+        QTest::newRow("bad host last") << QStringList{"--usage", "1", "--server-root", "%A", "--lock-server", "a/b"}
+                                       << "host name or address";
+    }
+    void refusalsWriteNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, errPart);
+        FixtureTree first;
+        QTemporaryDir other;
+        const QString empty = other.path() + QStringLiteral("/empty");
+        const QString bare = other.path() + QStringLiteral("/bare");
+        const QString foreign = other.path() + QStringLiteral("/foreign");
+        QVERIFY(QDir().mkpath(empty) && QDir().mkpath(bare + QStringLiteral("/comdata")));
+        QVERIFY(QDir().mkpath(QFileInfo(tree::comsysDb(foreign)).absolutePath()));
+        QVERIFY(createDatabaseFile(tree::comsysDb(foreign), QByteArrayLiteral("another"), schema::createComsysTables));
+        const QStringList before = treeContents(other.path()) + treeContents(first.root());
+
+        FixtureTree second(false);
+        QVERIFY(QFile::remove(second.configPath()));
+        for (QString& a : args)
+            a.replace("%A", first.root()).replace("%E", empty).replace("%C", bare).replace("%K", foreign);
+        const Run r = install(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+        QVERIFY(!QFileInfo::exists(second.configPath()));
+        QCOMPARE(QDir(second.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(treeContents(other.path()) + treeContents(first.root()), before);
+    }
+
+    // A second PC: its own tree for the program, the first tree's root for
+    // every shared file.
+    void secondPcStartsOnTheServerFiles()
+    {
+        FixtureTree first;
+        FixtureTree second(false);
+        const Run r = install({"--server-root", first.root(), "--usage", "1", "--lock-server", "lock.example"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        {
+            Db losys = second.losys();
+            QCOMPARE(setting(losys, "losystem", "サーバーＰＣ"), first.root());
+            QCOMPARE(setting(losys, "losystem", "使用区分"), QStringLiteral("1"));
+            Db kihon = first.comsys();
+            QCOMPARE(setting(kihon, "kihon", "サーバー名"), QStringLiteral("lock.example"));
+            Db own = second.comsys();
+            QCOMPARE(setting(own, "kihon", "サーバー名"), QString());
+        }
+
+        shared() = SharedState();
+        resetDeployment();
+        ScriptedPrompt noBoxes;
+        Value syokai_flg;
+        QCOMPARE(run_startup(syokai_flg), StartupNext::FirstStart);
+        const SharedState& s = shared();
+        QCOMPARE(s.server_root, first.root());
+        QCOMPARE(s.local_root, second.root());
+        QCOMPARE(s.server_mode, 1);
+        QCOMPARE(s.server_name, QStringLiteral("lock.example"));
+        // The registry row and the data version went to the first tree.
+        const auto rows = [](Db db, const char* sql) { return db.scalar(QString::fromUtf8(sql)).toNumber(); };
+        QCOMPARE(rows(first.allsystem(), R"(SELECT count(*) FROM "allsystem")"), 1.0);
+        QCOMPARE(rows(second.allsystem(), R"(SELECT count(*) FROM "allsystem")"), 0.0);
+        QCOMPARE(rows(first.syudata(), R"(SELECT count(*) FROM "syu_kihon")"), 1.0);
+        QCOMPARE(rows(second.syudata(), R"(SELECT count(*) FROM "syu_kihon")"), 0.0);
+
+        // Running the installer again on the second PC keeps its settings.
+        const Run again = install({"--usage", "2"});
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        Db losys = second.losys();
+        QCOMPARE(setting(losys, "losystem", "サーバーＰＣ"), first.root());
+        QCOMPARE(setting(losys, "losystem", "使用区分"), QStringLiteral("2"));
     }
 };
 

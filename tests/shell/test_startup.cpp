@@ -1,4 +1,4 @@
-#include "install/schema.h"
+#include "tables/schema.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
 #include "platform/paths.h"
@@ -8,8 +8,8 @@
 #include "shell/startup.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/tree_contents.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -93,22 +93,6 @@ void copyTree(const QString& from, const QString& to)
         QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
         QVERIFY(QFile::copy(file, target));
     }
-}
-
-// Every file of a tree with a hash of its bytes, sorted.
-QStringList treeContents(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly))
-            return {QStringLiteral("unreadable ") + f.fileName()};
-        out << f.fileName().mid(root.size()) + u' '
-                + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
-    }
-    out.sort();
-    return out;
 }
 
 // What a start meets before its first window, as the program goes: the

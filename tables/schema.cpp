@@ -1,4 +1,4 @@
-#include "install/schema.h"
+#include "tables/schema.h"
 
 #include "platform/db.h"
 
@@ -19,6 +19,24 @@ const char* const kSyain = R"(CREATE TABLE "syain" (
   "システム番号" INTEGER, "社員番号" TEXT, "社員名" TEXT, "フリガナ" TEXT))";
 
 } // namespace
+
+void storeSetting(Db& db, const QString& quotedTable, const QString& key, const QString& value)
+{
+    const Value row = db.scalar(
+        QStringLiteral(R"(SELECT rowid FROM %1 WHERE "項目名" = ? ORDER BY rowid LIMIT 1)").arg(quotedTable), {key});
+    if (row.isEmpty())
+        db.exec(QStringLiteral(R"(INSERT INTO %1 ("項目名", "データ") VALUES (?, ?))").arg(quotedTable), {key, value});
+    else
+        db.exec(QStringLiteral(R"(UPDATE %1 SET "項目名" = ?, "データ" = ? WHERE rowid = ?)").arg(quotedTable),
+                {key, value, row});
+}
+
+QString readSetting(Db& db, const QString& quotedTable, const QString& key)
+{
+    return db.scalar(QStringLiteral(R"(SELECT "データ" FROM %1 WHERE "項目名" = ? ORDER BY rowid LIMIT 1)").arg(quotedTable),
+                     {key})
+        .toText();
+}
 
 void createComsysTables(Db& db)
 {

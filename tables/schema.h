@@ -8,6 +8,14 @@ class Db;
 // the reception-database step and the test fixtures all use it.
 namespace schema {
 
+// The settings tables losystem, kihon and syu_kihon hold rows of
+// ("項目名", "データ"). Stores the value under the key in the first row with
+// that key, adding a row when there is none. table is quoted (it may name an
+// attached schema).
+void storeSetting(Db& db, const QString& quotedTable, const QString& key, const QString& value);
+// The データ of the first row with the key; "" when there is none.
+QString readSetting(Db& db, const QString& quotedTable, const QString& key);
+
 void createComsysTables(Db& db);    // syain, kihon, bangou, waseihen (+ era rows)
 void createAllsystemTables(Db& db); // allsystem
 void createSyudataTables(Db& db);   // syain, kinsyu, kintype, ... syu_kihon

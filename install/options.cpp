@@ -1,0 +1,155 @@
+#include "install/options.h"
+
+#include "platform/db.h"
+#include "platform/paths.h"
+#include "tables/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace install {
+
+namespace {
+
+const QString kServerRoot = QStringLiteral("--server-root");
+const QString kUsage = QStringLiteral("--usage");
+const QString kLockServer = QStringLiteral("--lock-server");
+
+int usageValue(const QString& text)
+{
+    if (text == QLatin1String("0") || text == QLatin1String("1") || text == QLatin1String("2"))
+        return text.toInt();
+    throw OptionError(QStringLiteral("--usage takes 0, 1 or 2, not '%1'").arg(text));
+}
+
+QString serverRootValue(const QString& text)
+{
+    if (!QDir::isAbsolutePath(text))
+        throw OptionError(QStringLiteral("--server-root takes an absolute path, not '%1'").arg(text));
+    // The marker of the default root is the only setting with angle brackets.
+    if (text.contains(u'<') || text.contains(u'>'))
+        throw OptionError(QStringLiteral("--server-root: a path with '<' or '>' is not taken"));
+    return QDir::cleanPath(text);
+}
+
+QString hostValue(const QString& text)
+{
+    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9._:-]{1,253}$"));
+    if (!host.match(text).hasMatch() || text.startsWith(u'-'))
+        throw OptionError(QStringLiteral("--lock-server takes a host name or address, not '%1'").arg(text));
+    return text;
+}
+
+QString losysSetting(const QString& root, const QByteArray& key, const QString& name)
+{
+    const QString path = tree::losysDb(root);
+    if (!QFileInfo::exists(path))
+        return QString();
+    Db db(path, key);
+    return schema::readSetting(db, quoteIdent(QStringLiteral("losystem")), name);
+}
+
+void store(const QString& path, const QByteArray& key, const QString& table, const QString& name, const QString& value)
+{
+    Db db(path, key);
+    Tx tx(db);
+    schema::storeSetting(db, quoteIdent(table), name, value);
+    tx.commit();
+}
+
+} // namespace
+
+Options parseOptions(const QStringList& args)
+{
+    Options o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            o.help = true;
+            continue;
+        }
+        QString name = arg;
+        std::optional<QString> value;
+        const qsizetype eq = arg.indexOf(u'=');
+        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+            name = arg.left(eq);
+            value = arg.mid(eq + 1);
+        }
+        if (name != kServerRoot && name != kUsage && name != kLockServer)
+            throw OptionError(QStringLiteral("unknown option '%1'").arg(arg));
+        if (!value) {
+            if (i + 1 >= args.size())
+                throw OptionError(QStringLiteral("%1 needs a value").arg(name));
+            value = args[++i];
+        }
+        if (name == kServerRoot) {
+            if (o.serverRoot)
+                throw OptionError(QStringLiteral("%1 given twice").arg(name));
+            o.serverRoot = serverRootValue(*value);
+        } else if (name == kUsage) {
+            if (o.usage)
+                throw OptionError(QStringLiteral("%1 given twice").arg(name));
+            o.usage = usageValue(*value);
+        } else {
+            if (o.lockServer)
+                throw OptionError(QStringLiteral("%1 given twice").arg(name));
+            o.lockServer = hostValue(*value);
+        }
+    }
+    return o;
+}
+
+QString sharedSettingsRoot(const Options& options, const QString& root, const QByteArray& key)
+{
+    if (options.serverRoot)
+        return *options.serverRoot;
+    const QString stored = losysSetting(root, key, QStringLiteral("サーバーＰＣ"));
+    return stored.isEmpty() ? root : tree::rootFromSetting(stored);
+}
+
+void checkOptions(const Options& options, const QString& root, const QByteArray& key)
+{
+    if (options.serverRoot) {
+        const QString comdata = tree::under(*options.serverRoot, QStringLiteral("comdata"));
+        if (!QFileInfo(comdata).isDir())
+            throw OptionError(QStringLiteral("--server-root: %1 holds no comdata/ folder (mount the server root first)")
+                                  .arg(*options.serverRoot));
+    }
+    if (!options.serverRoot && !options.lockServer)
+        return;
+    // This PC reads kihon there at every start.
+    const QString shared = QDir::cleanPath(sharedSettingsRoot(options, root, key));
+    if (shared == QDir::cleanPath(root))
+        return; // laid out below, when missing
+    const QString comsys = tree::comsysDb(shared);
+    try {
+        Db db(comsys, key);
+        if (!db.hasTable(QStringLiteral("kihon")))
+            throw DbError(comsys, QStringLiteral("no table kihon"));
+    } catch (const DbError& e) {
+        throw OptionError(QStringLiteral("the server root's %1 cannot be used: %2").arg(e.file(), e.message()));
+    }
+}
+
+QStringList applyOptions(const Options& options, const QString& root, const QByteArray& key)
+{
+    QStringList written;
+    const QString losys = tree::losysDb(root);
+    if (options.usage) {
+        store(losys, key, QStringLiteral("losystem"), QStringLiteral("使用区分"), QString::number(*options.usage));
+        written << QStringLiteral("使用区分=%1 in %2").arg(*options.usage).arg(losys);
+    }
+    if (options.serverRoot) {
+        store(losys, key, QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), *options.serverRoot);
+        written << QStringLiteral("サーバーＰＣ=%1 in %2").arg(*options.serverRoot, losys);
+    }
+    if (options.lockServer) {
+        const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
+        store(comsys, key, QStringLiteral("kihon"), QStringLiteral("サーバー名"), *options.lockServer);
+        written << QStringLiteral("サーバー名=%1 in %2").arg(*options.lockServer, comsys);
+    }
+    return written;
+}
+
+} // namespace install

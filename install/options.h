@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+// The installer's command line: the settings of a PC that works on a server
+// root elsewhere, and the lock server's host for the shared settings.
+namespace install {
+
+// A command line or an option value the installer refuses; nothing has been
+// laid out or written when it is thrown.
+class OptionError : public std::runtime_error {
+public:
+    explicit OptionError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message)
+    {
+    }
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+struct Options {
+    bool help = false;
+    std::optional<QString> serverRoot; // サーバーＰＣ of this PC: a mounted server root
+    std::optional<int> usage;          // 使用区分 of this PC: 0, 1 or 2
+    std::optional<QString> lockServer; // サーバー名 of kihon: the lock server's host
+};
+
+// Reads the arguments after the program name ("--name value" or
+// "--name=value"). Throws OptionError for an unknown option, a missing value,
+// an option given twice, or a value out of its range: a usage other than 0, 1
+// or 2, a server root that is not an absolute path, a host that is empty or
+// holds anything but letters, digits, '.', '-', '_' and ':'.
+Options parseOptions(const QStringList& args);
+
+// The server root whose comsys.mdb holds the shared settings: the one given,
+// else the one this PC's losys.mdb below root names, else root.
+QString sharedSettingsRoot(const Options& options, const QString& root, const QByteArray& key);
+
+// The checks that look at the disk, before anything is written: a server
+// root given must be a folder holding comdata/, and the shared settings'
+// comsys.mdb, when it lies outside root, must open with the key. Throws
+// OptionError.
+void checkOptions(const Options& options, const QString& root, const QByteArray& key);
+
+// Writes the settings the options give: 使用区分 and サーバーＰＣ into
+// losystem of root's losys.mdb, サーバー名 into kihon of the shared
+// settings' comsys.mdb. Returns one line per setting written.
+QStringList applyOptions(const Options& options, const QString& root, const QByteArray& key);
+
+} // namespace install
