@@ -236,7 +236,7 @@ private slots:
         const DrawnText first = r.find(QStringLiteral("出勤日数合計"))[0];
         QCOMPARE(first.page, 1);
         QCOMPARE(first.y, 226.0);
-        QCOMPARE(first.x, 20 + (20 - 12 * 1.65) / 2);
+        QCOMPARE(first.x, 20 + kRuleClearance); // clear of the box's left rule
         QCOMPARE(r.find(QStringLiteral("123456"))[0].y, 232.0);
         const DrawnText tenth = r.find(QStringLiteral("名9"))[0];
         QCOMPARE(QPointF(tenth.x, tenth.y), QPointF(20 + (20 - 3 * 1.65) / 2, 240));
@@ -268,12 +268,12 @@ private slots:
         if (qEnvironmentVariableIsSet("WQ_KEEP_PRINT"))
             QFile::copy(pdfPath, qEnvironmentVariable("WQ_KEEP_PRINT") + QStringLiteral("-4.pdf"));
         QString raw;
-        const QHash<QString, QPointF> at = pdfWords(pdfPath, &raw);
+        const QHash<QString, QRectF> at = pdfWords(pdfPath, &raw);
         QVERIFY2(!raw.isEmpty(), "pdftotext (poppler-utils) must run");
         QVERIFY2(at.contains(QStringLiteral("8:30")), qPrintable(raw.left(2000)));
-        QVERIFY(qAbs(at.value(QStringLiteral("8:30")).y() - 33.4) < 0.8);
-        QVERIFY(qAbs(at.value(QStringLiteral("160:00")).y() - 219.4) < 0.8);
-        QVERIFY(qAbs(at.value(QStringLiteral("月")).y() - 33.4) < 0.8);
+        QVERIFY(qAbs(at.value(QStringLiteral("8:30")).center().y() - emMiddle(33.4, 9.1)) < 0.5);
+        QVERIFY(qAbs(at.value(QStringLiteral("160:00")).center().y() - emMiddle(219.4, 9.1)) < 0.5);
+        QVERIFY(qAbs(at.value(QStringLiteral("月")).center().y() - emMiddle(33.4, 9.1)) < 0.5);
         QVERIFY(at.contains(QStringLiteral("出勤明細一覧表")));
         const QString info = pdfInfo(pdfPath);
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[56][.\\d]* x 84[12][.\\d]* pts"))),
@@ -394,11 +394,11 @@ private slots:
         if (qEnvironmentVariableIsSet("WQ_KEEP_PRINT"))
             QFile::copy(pdfPath, qEnvironmentVariable("WQ_KEEP_PRINT") + QStringLiteral("-5.pdf"));
         QString raw;
-        const QHash<QString, QPointF> at = pdfWords(pdfPath, &raw);
+        const QHash<QString, QRectF> at = pdfWords(pdfPath, &raw);
         QVERIFY2(!raw.isEmpty(), "pdftotext (poppler-utils) must run");
         QVERIFY2(at.contains(QStringLiteral("山田太郎")), qPrintable(raw.left(2000)));
-        QVERIFY(qAbs(at.value(QStringLiteral("山田太郎")).y() - 39.4) < 0.8);
-        QVERIFY(qAbs(at.value(QStringLiteral("社員番号")).y() - 27.4) < 0.8);
+        QVERIFY(qAbs(at.value(QStringLiteral("山田太郎")).center().y() - emMiddle(39.4, 9)) < 0.5);
+        QVERIFY(qAbs(at.value(QStringLiteral("社員番号")).center().y() - emMiddle(27.4, 9)) < 0.5);
         const QString info = pdfInfo(pdfPath);
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 59[56][.\\d]* pts"))),
                  qPrintable(info));
