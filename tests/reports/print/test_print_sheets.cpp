@@ -129,7 +129,7 @@ private slots:
         ScriptedPrompt p;
         p.expectTell(QStringLiteral("指定のプリンターが見つかりません。"));
         p.expectTell(QStringLiteral("指定のプリンターが見つかりません。"));
-        print_attendance_detail(sheet(9), counts(2), 4);
+        QVERIFY(!print_attendance_detail(sheet(9), counts(2), 4));
         print_worktime_list(list(12, 1), 5);
         QVERIFY(backend_->rec.jobs.empty());
     }
@@ -204,7 +204,7 @@ private slots:
 
     void sheetRowsAndFrame()
     {
-        print_attendance_detail(sheet(9), {}, 4);
+        QVERIFY(print_attendance_detail(sheet(9), {}, 4));
         const Recording& r = backend_->rec;
         QCOMPARE(r.find(QStringLiteral("1:08"))[0].y, 33.4);
         QCOMPARE(r.find(QStringLiteral("32:08"))[0].y, 219.4);
