@@ -5,11 +5,7 @@
 #include "reports/print/print_list.h"
 #include "reports/print/print_worktime_list.h"
 
-#include "install/drawing.h"
-#include "shell/settings_store.h"
-#include "shell/shared_state.h"
 #include "tests/reports/print/recording_printer.h"
-#include "tests/support/fixture_tree.h"
 
 #include <QDir>
 #include <QImage>
@@ -191,13 +187,7 @@ class TestPrintInk : public QObject {
     std::unique_ptr<FixtureTree> tree_;
 
 private slots:
-    void initTestCase()
-    {
-        installFontSubstitutes();
-        tree_ = std::make_unique<FixtureTree>();
-        shared().server_root = shared().local_root = tree_->root();
-        write_setting(QStringLiteral("losystem"), QStringLiteral("プリンター１"), kPrinter, 0);
-    }
+    void initTestCase() { tree_ = printTree(kPrinter); }
     void cleanupTestCase()
     {
         set_print_backend(nullptr);

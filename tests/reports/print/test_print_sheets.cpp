@@ -1,12 +1,8 @@
 #include "reports/print/print_attendance_detail.h"
 #include "reports/print/print_worktime_list.h"
 
-#include "install/drawing.h"
-#include "shell/settings_store.h"
-#include "shell/shared_state.h"
 #include "tests/reports/print/pdf_words.h"
 #include "tests/reports/print/recording_printer.h"
-#include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QTemporaryDir>
@@ -104,13 +100,7 @@ class TestPrintSheets : public QObject {
     std::shared_ptr<RecordingBackend> backend_;
 
 private slots:
-    void initTestCase()
-    {
-        installFontSubstitutes();
-        tree_ = std::make_unique<FixtureTree>();
-        shared().server_root = shared().local_root = tree_->root();
-        write_setting(QStringLiteral("losystem"), QStringLiteral("プリンター１"), kPrinter, 0);
-    }
+    void initTestCase() { tree_ = printTree(kPrinter); }
     void cleanupTestCase() { tree_.reset(); }
     void init()
     {
