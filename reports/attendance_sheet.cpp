@@ -319,7 +319,9 @@ int run_attendance_sheet(Db& db, const SheetRequest& request, AttendanceSheet& s
     AttendanceSheet blank;
     lay_out_attendance_sheet(blank, period);
     blank.midasi[0] += QStringLiteral("  ") + sheet_month_heading(request.year, request.month, request.eraDisplay);
+    int built = 0;
     for (const SheetEmployee& e : employees) {
+        ++built;
         sheet = blank;
         const QString number = trimBlanks(e.number);
         if (!number.isEmpty())
@@ -329,10 +331,10 @@ int run_attendance_sheet(Db& db, const SheetRequest& request, AttendanceSheet& s
         bool printIt = fill_attendance_sheet(sheet, period, e, it == rows.byEmployee.end() ? none : it->second, rows);
         if (request.printZero)
             printIt = true;
-        if (request.continuous && printIt && print)
-            print(sheet);
+        if (request.continuous && printIt && print && !print(sheet))
+            break;
     }
-    return int(employees.size());
+    return built;
 }
 
 } // namespace reports

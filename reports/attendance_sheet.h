@@ -110,11 +110,13 @@ struct SheetRequest {
 
 // The run of the extract button: builds each employee's sheet in turn into
 // `sheet` (and the status text into `status`), calling `print` with the sheet
-// of every employee that is to be printed while it is built. Without
-// continuous printing the range shrinks to its start (both ends empty: every
-// employee). Returns the number of sheets built; with none the sheet keeps
-// what it held. A database failure throws DbError; sheets printed stay printed.
-using SheetPrinter = std::function<void(const AttendanceSheet&)>;
+// of every employee that is to be printed while it is built; when `print`
+// answers false (the sheet could not be printed) the run stops there, with
+// that employee's sheet built. Without continuous printing the range shrinks
+// to its start (both ends empty: every employee). Returns the number of
+// sheets built; with none the sheet keeps what it held. A database failure
+// throws DbError; sheets printed stay printed.
+using SheetPrinter = std::function<bool(const AttendanceSheet&)>;
 int run_attendance_sheet(Db& syudata, const SheetRequest& request, AttendanceSheet& sheet, QString& status,
                          const SheetPrinter& print);
 

@@ -53,11 +53,11 @@ void printTitles(PrintJob& job, const ReportView& screen, int page, int pages)
 
 } // namespace
 
-void print_attendance_detail(const ReportView& screen, const std::vector<DayCount>& dayCounts, int reportNo)
+bool print_attendance_detail(const ReportView& screen, const std::vector<DayCount>& dayCounts, int reportNo)
 {
     PrintJob job(3);
     if (!job.choosePrinter())
-        return;
+        return false;
     const PageSetup& s = job.setup();
     // The columns of each further page follow 曜.
     const ColumnEdges edges = lay_out_columns(screen, reportNo, s.left, kPlan.firstPage, 1, kPlan.more);
@@ -73,7 +73,7 @@ void print_attendance_detail(const ReportView& screen, const std::vector<DayCoun
 
     for (int p = 1; p <= sheetPages; ++p) {
         if (!job.beginPage())
-            return;
+            return false;
         job.setFontSize(kBodyPoints);
         const std::vector<int> columns = kPlan.columns(p, cols);
         for (const int c : columns) {
@@ -112,11 +112,11 @@ void print_attendance_detail(const ReportView& screen, const std::vector<DayCoun
         const int onPage = i % perExtraPage;
         if (onPage == 0) {
             if (!job.beginPage())
-                return;
+                return false;
             printTitles(job, screen, job.pageNumber(), pages);
         }
         printCountCell(job, dayCounts[firstPageCounts + i], s.top + 14 * (onPage / kCountsPerRow),
                        s.left + 20 * (onPage % kCountsPerRow));
     }
-    job.finish();
+    return job.finish();
 }

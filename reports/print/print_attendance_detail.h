@@ -18,5 +18,6 @@ struct DayCount {
 // weekday columns with ten further columns on each following page; the day
 // counts under the table of the first page, nine to a row, five rows, and
 // any further counts on a page of their own. Shows the printer message and
-// prints nothing when the configured printer is not installed.
-void print_attendance_detail(const ReportView& screen, const std::vector<DayCount>& dayCounts, int reportNo);
+// prints nothing when the configured printer is not installed. False, after
+// its one message, when the sheet could not be printed whole.
+bool print_attendance_detail(const ReportView& screen, const std::vector<DayCount>& dayCounts, int reportNo);

@@ -16,6 +16,7 @@
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 
 #include <algorithm>
 
@@ -46,6 +47,23 @@ QString losystem(const QString& key)
     return read_setting(QStringLiteral("losystem"), key, 0);
 }
 
+// Share of the em that the em box stands above the baseline: the font's
+// typographic ascender over its typographic height (0.88 for the CJK
+// faces), else the ascent's share of ascent and descent.
+double emBoxAscent(const QFont& font)
+{
+    const QByteArray os2 = QRawFont::fromFont(font).fontTable("OS/2");
+    if (os2.size() >= 72) {
+        const auto at = [&](int i) { return int(qint16(quint16(uchar(os2[i]) << 8 | uchar(os2[i + 1])))); };
+        const int ascender = at(68);
+        const int descender = at(70);
+        if (ascender > 0 && descender <= 0)
+            return double(ascender) / (ascender - descender);
+    }
+    const QFontMetricsF fm(font);
+    return fm.ascent() / (fm.ascent() + fm.descent());
+}
+
 // Draws with a QPainter on a QPrinter whose origin is the sheet's corner.
 class PainterCanvas : public PrintCanvas {
 public:
@@ -58,6 +76,7 @@ public:
         pxPerMm_ = printer_->resolution() / 25.4;
         font_ = QFont(QStringLiteral("ＭＳ 明朝"));
         font_.setWeight(QFont::Normal);
+        emAscent_ = emBoxAscent(font_);
         setFontSize(kBodyPoints);
         return true;
     }
@@ -69,10 +88,11 @@ public:
     }
     double fontSize() const override { return font_.pointSizeF(); }
 
+    // The top of the em box at y, whatever the font's own ascent.
     void drawText(double y, double x, const QString& text) override
     {
-        const QFontMetricsF fm(font_, printer_.get());
-        painter_.drawText(QPointF(x * pxPerMm_, y * pxPerMm_ + fm.ascent()), text);
+        const double emPx = font_.pointSizeF() * printer_->logicalDpiY() / 72.0;
+        painter_.drawText(QPointF(x * pxPerMm_, y * pxPerMm_ + emAscent_ * emPx), text);
     }
 
     double textWidth(const QString& text) const override
@@ -102,6 +122,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     QFont font_;
+    double emAscent_ = 0.88;
     double pxPerMm_ = 600 / 25.4;
 };
 
@@ -329,6 +350,26 @@ bool PrintJob::finish()
 
 // ---- shared pieces of the report printers
 
+namespace {
+
+// Text at x in the column from left to left + width, kept clear of the rules
+// on either side: moved inside, and made smaller when it is wider than the
+// room between them.
+void printInColumn(PrintJob& job, const QString& text, double y, double x, double left, double width)
+{
+    const double from = left + kRuleClearance;
+    const double room = width - 2 * kRuleClearance;
+    double w = job.textWidth(text);
+    if (w > room && room > 0) {
+        job.setFontSize(job.fontSize() * room / w);
+        w = job.textWidth(text);
+    }
+    x = std::max(from, std::min(x, from + room - w));
+    job.print_text_at(text, y, x);
+}
+
+} // namespace
+
 ColumnEdges lay_out_columns(const ReportView& grid, int reportKind, double frameLeft, int restartAt, int restartFrom,
                             int restartEvery)
 {
@@ -384,14 +425,15 @@ void print_cell(PrintJob& job, const ColumnFormat& f, const QString& cell, doubl
         return;
     }
     // A number stands right-aligned in its field; one longer than the field
-    // keeps every digit and shrinks only when it would leave its column.
+    // keeps every digit and shrinks only when it would reach its column's
+    // left rule.
     const QString digits = built.trimmed();
     if (digits.isEmpty())
         return;
     const double fieldWidth = f.len * 1.65;
     const double offset = f.centred() ? (f.width - fieldWidth) / 2 : f.offsetMm();
     const double fieldEnd = left + offset + fieldWidth;
-    const double room = fieldEnd - left;
+    const double room = fieldEnd - left - kRuleClearance;
     const double needed = job.textWidth(digits);
     if (needed > room && room > 0)
         job.setFontSize(kBodyPoints * room / needed);
@@ -405,13 +447,15 @@ void print_fitted_text(PrintJob& job, const QString& text, double y, double left
     if (size > 9)
         size = kBodyPoints;
     job.setFontSize(size);
-    job.print_text_at(text, y, left + offset);
+    printInColumn(job, text, y, left + offset, left, width);
     job.setFontSize(kBodyPoints);
 }
 
 void print_heading(PrintJob& job, const QString& heading, double y, double left, double width)
 {
-    job.print_text_at(heading, y, left + centred_offset(width, heading));
+    const double size = job.fontSize();
+    printInColumn(job, heading, y, left + centred_offset(width, heading), left, width);
+    job.setFontSize(size);
 }
 
 QString print_date_text()

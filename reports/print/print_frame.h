@@ -40,7 +40,8 @@ public:
     virtual ~PrintCanvas() = default;
     virtual void setFontSize(double points) = 0;
     virtual double fontSize() const = 0;
-    // A text whose top-left corner lies at (y, x).
+    // A text whose em box has its top-left corner at (y, x), so a text
+    // stands where the layout puts it whatever the ascent of the font used.
     virtual void drawText(double y, double x, const QString& text) = 0;
     // Width of a text in the current font, mm.
     virtual double textWidth(const QString& text) const = 0;
@@ -151,9 +152,11 @@ struct ColumnPages {
 // text stands at y, in the column starting at left.
 void print_cell(PrintJob& job, const ColumnFormat& f, const QString& cell, double y, double left);
 // A text at left + offset in a column `width` mm wide, at the size that
-// fits it there (never above 9.1 points); the size is 9.1 points afterwards.
+// fits it there (never above 9.1 points), kept clear of the column's rules;
+// the size is 9.1 points afterwards.
 void print_fitted_text(PrintJob& job, const QString& text, double y, double left, double width, double offset);
-// A column heading centred between left and left + width.
+// A column heading centred between left and left + width, smaller when it
+// would reach the column's rules at the current size.
 void print_heading(PrintJob& job, const QString& heading, double y, double left, double width);
 
 // Body text size, heading and furniture sizes, rule widths.
@@ -162,6 +165,8 @@ inline constexpr double kSmallPoints = 8.9;
 inline constexpr double kTitlePoints = 16;
 inline constexpr int kThinRule = 4;
 inline constexpr int kThickRule = 8;
+// Least room between a text in a column and the column's rules, mm.
+inline constexpr double kRuleClearance = 0.5;
 
 // "2026年12月14日印刷" for today.
 QString print_date_text();

@@ -97,9 +97,9 @@ void layOutSheet(syu_01& s)
     s.showCriteria(syu_01::YearMonth | syu_01::EmployeeRange | syu_01::ReportFourChecks);
 }
 
-void printSheet(syu_01& s)
+bool printSheet(syu_01& s)
 {
-    print_attendance_detail(s, dayCounts(s), s.reportNo());
+    return print_attendance_detail(s, dayCounts(s), s.reportNo());
 }
 
 void extractSheets(syu_01& s)
@@ -116,12 +116,13 @@ void extractSheets(syu_01& s)
 
     reports::AttendanceSheet sheet;
     QString status;
-    // Each sheet to print goes onto the screen and is printed from there.
+    // Each sheet to print goes onto the screen and is printed from there;
+    // the first that cannot be printed ends the run, on the screen.
     const int built = reports::run_attendance_sheet(s.syudata(), request, sheet, status,
                                                     [&](const reports::AttendanceSheet& one) {
                                                         showSheet(s, one);
                                                         s.chulab->setText(status);
-                                                        printSheet(s);
+                                                        return printSheet(s);
                                                     });
     if (built > 0) {
         showSheet(s, sheet);

@@ -290,24 +290,29 @@ private slots:
         QTest::addColumn<QStringList>("printed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("built");
+        QTest::addColumn<int>("failingPrint"); // the print that cannot print its sheet, 0 none
 
         // Employees 1 and 5 have attendance, 2 none, 3 only day counts; 4 is not registered.
         const QStringList none;
-        QTest::newRow("off, no boxes") << false << false << "" << "" << none << "【E5】戊" << 4;
-        QTest::newRow("off, no boxes, zero") << false << true << "" << "" << none << "【E5】戊" << 4;
-        QTest::newRow("off, both") << false << false << "1" << "3" << none << "【E1】甲" << 1;
-        QTest::newRow("off, reversed") << false << false << "3" << "1" << none << "【E1】甲" << 1;
-        QTest::newRow("off, end only") << false << false << "" << "3" << none << "【E5】戊" << 4;
-        QTest::newRow("on, no boxes") << true << false << "" << "" << QStringList({"【E1】甲", "【E5】戊"}) << "【E5】戊" << 4;
+        QTest::newRow("off, no boxes") << false << false << "" << "" << none << "【E5】戊" << 4 << 0;
+        QTest::newRow("off, no boxes, zero") << false << true << "" << "" << none << "【E5】戊" << 4 << 0;
+        QTest::newRow("off, both") << false << false << "1" << "3" << none << "【E1】甲" << 1 << 0;
+        QTest::newRow("off, reversed") << false << false << "3" << "1" << none << "【E1】甲" << 1 << 0;
+        QTest::newRow("off, end only") << false << false << "" << "3" << none << "【E5】戊" << 4 << 0;
+        QTest::newRow("on, no boxes") << true << false << "" << "" << QStringList({"【E1】甲", "【E5】戊"}) << "【E5】戊" << 4 << 0;
         QTest::newRow("on, no boxes, zero") << true << true << "" << ""
-                                            << QStringList({"【E1】甲", "【E2】乙", "【E3】丙", "【E5】戊"}) << "【E5】戊" << 4;
-        QTest::newRow("on, both") << true << false << "1" << "3" << QStringList({"【E1】甲"}) << "【E3】丙" << 3;
+                                            << QStringList({"【E1】甲", "【E2】乙", "【E3】丙", "【E5】戊"}) << "【E5】戊" << 4 << 0;
+        QTest::newRow("on, both") << true << false << "1" << "3" << QStringList({"【E1】甲"}) << "【E3】丙" << 3 << 0;
         QTest::newRow("on, reversed, zero") << true << true << "3" << "1"
-                                            << QStringList({"【E1】甲", "【E2】乙", "【E3】丙"}) << "【E3】丙" << 3;
-        QTest::newRow("on, end only") << true << false << "" << "3" << QStringList({"【E1】甲"}) << "【E3】丙" << 3;
+                                            << QStringList({"【E1】甲", "【E2】乙", "【E3】丙"}) << "【E3】丙" << 3 << 0;
+        QTest::newRow("on, end only") << true << false << "" << "3" << QStringList({"【E1】甲"}) << "【E3】丙" << 3 << 0;
         QTest::newRow("on, start only, zero") << true << true << "5" << ""
-                                              << QStringList({"【E1】甲", "【E2】乙", "【E3】丙", "【E5】戊"}) << "【E5】戊" << 4;
-        QTest::newRow("on, one employee") << true << false << "2" << "2" << none << "【E2】乙" << 1;
+                                              << QStringList({"【E1】甲", "【E2】乙", "【E3】丙", "【E5】戊"}) << "【E5】戊" << 4 << 0;
+        QTest::newRow("on, one employee") << true << false << "2" << "2" << none << "【E2】乙" << 1 << 0;
+        // A sheet that cannot be printed ends the run there.
+        QTest::newRow("on, zero, first print fails") << true << true << "" << "" << QStringList({"【E1】甲"}) << "【E1】甲" << 1 << 1;
+        QTest::newRow("on, zero, second print fails") << true << true << "" << ""
+                                                     << QStringList({"【E1】甲", "【E2】乙"}) << "【E2】乙" << 2 << 2;
     }
 
     void run()
@@ -344,10 +349,15 @@ private slots:
         QStringList printed;
         AttendanceSheet sheet;
         QString status;
+        QFETCH(int, failingPrint);
+        QStringList titles;
         const int built = run_attendance_sheet(db, request, sheet, status, [&](const AttendanceSheet& s) {
             printed << s.midasi[1];
-            QCOMPARE(s.midasi[0], QStringLiteral("出勤明細一覧表  2024年 4月 "));
+            titles << s.midasi[0];
+            return printed.size() != failingPrint;
         });
+        for (const QString& title : titles)
+            QCOMPARE(title, QStringLiteral("出勤明細一覧表  2024年 4月 "));
         QTEST(printed, "printed");
         QTEST(status, "shown");
         QTEST(built, "built");
@@ -369,7 +379,7 @@ private slots:
         request.month = 4;
         request.continuous = true;
         int prints = 0;
-        QCOMPARE(run_attendance_sheet(db, request, sheet, status, [&](const AttendanceSheet&) { ++prints; }), 0);
+        QCOMPARE(run_attendance_sheet(db, request, sheet, status, [&](const AttendanceSheet&) { return ++prints > 0; }), 0);
         QCOMPARE(prints, 0);
         QCOMPARE(sheet.hyou.cols(), 9); // the previous sheet stays
         QCOMPARE(status, QStringLiteral("前"));
@@ -377,7 +387,7 @@ private slots:
         // A month outside 1-12: the skeleton, nobody aggregated.
         addEmployee(db, 1, QStringLiteral("E1"), QStringLiteral("甲"));
         request.month = 13;
-        QCOMPARE(run_attendance_sheet(db, request, sheet, status, [&](const AttendanceSheet&) { ++prints; }), 0);
+        QCOMPARE(run_attendance_sheet(db, request, sheet, status, [&](const AttendanceSheet&) { return ++prints > 0; }), 0);
         QCOMPARE(prints, 0);
         QCOMPARE(sheet.hyou.cols(), 8);
         QCOMPARE(sheet.hyou.text(1, 0), QString());

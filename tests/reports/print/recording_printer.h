@@ -3,9 +3,13 @@
 // A report screen as a plain table, and a printer backend that records what
 // a print draws, for the print tests.
 
+#include "install/drawing.h"
 #include "reports/print/column_format.h"
 #include "reports/print/print_frame.h"
 #include "shell/csv_export.h"
+#include "shell/settings_store.h"
+#include "shell/shared_state.h"
+#include "tests/support/fixture_tree.h"
 
 #include <QStringList>
 
@@ -81,6 +85,17 @@ private:
     Recording& r_;
     double size_ = 9.1;
 };
+
+// A fixture tree as both roots, with the reports' printer set to `printer`
+// and the program's font substitutes in place.
+inline std::unique_ptr<FixtureTree> printTree(const QString& printer)
+{
+    installFontSubstitutes();
+    auto tree = std::make_unique<FixtureTree>();
+    shared().server_root = shared().local_root = tree->root();
+    write_setting(QStringLiteral("losystem"), QStringLiteral("プリンター１"), printer, 0);
+    return tree;
+}
 
 class RecordingBackend : public PrintBackend {
 public:

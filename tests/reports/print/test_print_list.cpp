@@ -332,13 +332,13 @@ private slots:
             QFile::copy(pdfPath, qEnvironmentVariable("WQ_KEEP_PRINT"));
 
         QString html;
-        const QHash<QString, QPointF> at = pdfWords(pdfPath, &html);
+        const QHash<QString, QRectF> at = pdfWords(pdfPath, &html);
         QVERIFY2(!html.isEmpty(), "pdftotext (poppler-utils) must run");
-        const auto top = [&](const QString& w) { return at.value(w, QPointF(-1, -1)).y(); };
+        const auto middle = [&](const QString& w) { return at.value(w, QRectF(-1, -1, 0, 0)).center().y(); };
         QVERIFY2(at.contains(QStringLiteral("社員番号")), qPrintable(html.left(2000)));
-        QVERIFY(qAbs(top(QStringLiteral("社員番号")) - 26.4) < 0.8);
-        QVERIFY(qAbs(top(QStringLiteral("山田")) - 33.4) < 0.8);
-        QVERIFY(qAbs(top(QStringLiteral("佐藤花子")) - 39.4) < 0.8);
+        QVERIFY(qAbs(middle(QStringLiteral("社員番号")) - emMiddle(26.4, 8.9)) < 0.5);
+        QVERIFY(qAbs(middle(QStringLiteral("山田")) - emMiddle(33.4, 9.1)) < 0.5);
+        QVERIFY(qAbs(middle(QStringLiteral("佐藤花子")) - emMiddle(39.4, 9.1)) < 0.5);
         QVERIFY(at.contains(QStringLiteral("社員一覧表")));
 
         const QString infoText = pdfInfo(pdfPath);

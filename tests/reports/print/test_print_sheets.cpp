@@ -1,12 +1,8 @@
 #include "reports/print/print_attendance_detail.h"
 #include "reports/print/print_worktime_list.h"
 
-#include "install/drawing.h"
-#include "shell/settings_store.h"
-#include "shell/shared_state.h"
 #include "tests/reports/print/pdf_words.h"
 #include "tests/reports/print/recording_printer.h"
-#include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QTemporaryDir>
@@ -104,13 +100,7 @@ class TestPrintSheets : public QObject {
     std::shared_ptr<RecordingBackend> backend_;
 
 private slots:
-    void initTestCase()
-    {
-        installFontSubstitutes();
-        tree_ = std::make_unique<FixtureTree>();
-        shared().server_root = shared().local_root = tree_->root();
-        write_setting(QStringLiteral("losystem"), QStringLiteral("プリンター１"), kPrinter, 0);
-    }
+    void initTestCase() { tree_ = printTree(kPrinter); }
     void cleanupTestCase() { tree_.reset(); }
     void init()
     {
@@ -129,7 +119,7 @@ private slots:
         ScriptedPrompt p;
         p.expectTell(QStringLiteral("指定のプリンターが見つかりません。"));
         p.expectTell(QStringLiteral("指定のプリンターが見つかりません。"));
-        print_attendance_detail(sheet(9), counts(2), 4);
+        QVERIFY(!print_attendance_detail(sheet(9), counts(2), 4));
         print_worktime_list(list(12, 1), 5);
         QVERIFY(backend_->rec.jobs.empty());
     }
@@ -204,7 +194,7 @@ private slots:
 
     void sheetRowsAndFrame()
     {
-        print_attendance_detail(sheet(9), {}, 4);
+        QVERIFY(print_attendance_detail(sheet(9), {}, 4));
         const Recording& r = backend_->rec;
         QCOMPARE(r.find(QStringLiteral("1:08"))[0].y, 33.4);
         QCOMPARE(r.find(QStringLiteral("32:08"))[0].y, 219.4);
@@ -236,7 +226,7 @@ private slots:
         const DrawnText first = r.find(QStringLiteral("出勤日数合計"))[0];
         QCOMPARE(first.page, 1);
         QCOMPARE(first.y, 226.0);
-        QCOMPARE(first.x, 20 + (20 - 12 * 1.65) / 2);
+        QCOMPARE(first.x, 20 + kRuleClearance); // clear of the box's left rule
         QCOMPARE(r.find(QStringLiteral("123456"))[0].y, 232.0);
         const DrawnText tenth = r.find(QStringLiteral("名9"))[0];
         QCOMPARE(QPointF(tenth.x, tenth.y), QPointF(20 + (20 - 3 * 1.65) / 2, 240));
@@ -268,12 +258,12 @@ private slots:
         if (qEnvironmentVariableIsSet("WQ_KEEP_PRINT"))
             QFile::copy(pdfPath, qEnvironmentVariable("WQ_KEEP_PRINT") + QStringLiteral("-4.pdf"));
         QString raw;
-        const QHash<QString, QPointF> at = pdfWords(pdfPath, &raw);
+        const QHash<QString, QRectF> at = pdfWords(pdfPath, &raw);
         QVERIFY2(!raw.isEmpty(), "pdftotext (poppler-utils) must run");
         QVERIFY2(at.contains(QStringLiteral("8:30")), qPrintable(raw.left(2000)));
-        QVERIFY(qAbs(at.value(QStringLiteral("8:30")).y() - 33.4) < 0.8);
-        QVERIFY(qAbs(at.value(QStringLiteral("160:00")).y() - 219.4) < 0.8);
-        QVERIFY(qAbs(at.value(QStringLiteral("月")).y() - 33.4) < 0.8);
+        QVERIFY(qAbs(at.value(QStringLiteral("8:30")).center().y() - emMiddle(33.4, 9.1)) < 0.5);
+        QVERIFY(qAbs(at.value(QStringLiteral("160:00")).center().y() - emMiddle(219.4, 9.1)) < 0.5);
+        QVERIFY(qAbs(at.value(QStringLiteral("月")).center().y() - emMiddle(33.4, 9.1)) < 0.5);
         QVERIFY(at.contains(QStringLiteral("出勤明細一覧表")));
         const QString info = pdfInfo(pdfPath);
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[56][.\\d]* x 84[12][.\\d]* pts"))),
@@ -394,11 +384,11 @@ private slots:
         if (qEnvironmentVariableIsSet("WQ_KEEP_PRINT"))
             QFile::copy(pdfPath, qEnvironmentVariable("WQ_KEEP_PRINT") + QStringLiteral("-5.pdf"));
         QString raw;
-        const QHash<QString, QPointF> at = pdfWords(pdfPath, &raw);
+        const QHash<QString, QRectF> at = pdfWords(pdfPath, &raw);
         QVERIFY2(!raw.isEmpty(), "pdftotext (poppler-utils) must run");
         QVERIFY2(at.contains(QStringLiteral("山田太郎")), qPrintable(raw.left(2000)));
-        QVERIFY(qAbs(at.value(QStringLiteral("山田太郎")).y() - 39.4) < 0.8);
-        QVERIFY(qAbs(at.value(QStringLiteral("社員番号")).y() - 27.4) < 0.8);
+        QVERIFY(qAbs(at.value(QStringLiteral("山田太郎")).center().y() - emMiddle(39.4, 9)) < 0.5);
+        QVERIFY(qAbs(at.value(QStringLiteral("社員番号")).center().y() - emMiddle(27.4, 9)) < 0.5);
         const QString info = pdfInfo(pdfPath);
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 59[56][.\\d]* pts"))),
                  qPrintable(info));

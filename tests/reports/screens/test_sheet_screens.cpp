@@ -243,17 +243,47 @@ private slots:
         QVERIFY(!s->busy());
     }
 
-    void missingPrinterOncePerSheet()
+    // Continuous printing stops at the first sheet that cannot be printed,
+    // with one message; the sheets before it went out whole.
+    void continuousPrintingStopsAtTheFirstFailure_data()
     {
+        QTest::addColumn<bool>("printerSet");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("printer not installed") << false << "指定のプリンターが見つかりません。" << QStringList()
+                                               << "【101】山田太郎";
+        QTest::newRow("second job cannot start") << true << "印刷を始められませんでした" << QStringList{"【101】山田太郎"}
+                                                 << "【102】佐藤花子";
+    }
+    void continuousPrintingStopsAtTheFirstFailure()
+    {
+        QFETCH(bool, printerSet);
+        QFETCH(QString, message);
+        QFETCH(QStringList, printed);
         Harness h;
+        h.t.syudata().execScript(
+            QStringLiteral(R"(INSERT INTO "syain" ("システム番号","社員番号","社員名") VALUES (3, '103', '鈴木一郎'))"));
+        if (printerSet)
+            write_setting(QStringLiteral("losystem"), QStringLiteral("プリンター１"), QStringLiteral("Office A4"), 0);
+        int attempts = 0;
+        backend_->onJob = [&] { backend_->refuse = ++attempts == 2; };
         syu_01* s = h.report(4);
         s->print_flg->setChecked(true);
         s->print_zero->setChecked(true);
-        ScriptedPrompt p;
-        p.expectTell(QStringLiteral("指定のプリンターが見つかりません。"));
-        p.expectTell(QStringLiteral("指定のプリンターが見つかりません。"));
-        s->activate(1);
-        QCOMPARE(s->chulab->text(), QStringLiteral("【102】佐藤花子"));
+        {
+            ScriptedPrompt p;
+            p.expectTell(message);
+            s->activate(1);
+            Harness::settle();
+        }
+        QCOMPARE(attempts, int(printed.size()) + (printerSet ? 1 : 0));
+        for (const QString& sheet : printed)
+            QCOMPARE(int(backend_->rec.find(sheet).size()), 1);
+        QCOMPARE(backend_->rec.finished, !printed.isEmpty());
+        QVERIFY(backend_->rec.find(QStringLiteral("【103】鈴木一郎")).empty());
+        QTEST(s->chulab->text(), "shown");
+        QVERIFY(!s->busy());
     }
 
     // A failed read names the file and leaves the sheet or list shown.
