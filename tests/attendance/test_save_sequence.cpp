@@ -1,5 +1,5 @@
 #include "attendance/save_sequence.h"
-#include "install/schema.h"
+#include "tables/schema.h"
 #include "platform/paths.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"

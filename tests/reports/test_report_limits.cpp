@@ -129,11 +129,15 @@ private slots:
         AttendanceSheet sheet;
         QString status;
         QStringList printed;
+        QString secondsDay;
         const int built = run_attendance_sheet(db, request, sheet, status, [&](const AttendanceSheet& s) {
             printed << s.midasi[1];
             if (s.midasi[1] == QStringLiteral("E2:乙"))
-                QCOMPARE(s.hyou.text(3, 5), QStringLiteral("8:00"));
+                secondsDay = s.hyou.text(3, 5);
+            return true;
         });
+        if (printed.contains(QStringLiteral("E2:乙")))
+            QCOMPARE(secondsDay, QStringLiteral("8:00"));
         QCOMPARE(built >= 2 && printed.contains(QStringLiteral("E1:甲")) && printed.contains(QStringLiteral("E2:乙")),
                  !storedAsText);
         request.fromSystemNumber = request.toSystemNumber = value;
