@@ -121,8 +121,10 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
                     continue;
                 const int k = bandBreak(b, worked);
                 breakMinutes += k;
-                if (rules.netOfBreaks)
-                    g.set(row, c, minutes_text(std::max(0LL, wholeSum(cell_minutes(g.text(row, c)), -static_cast<long long>(k)))));
+                if (rules.netOfBreaks) {
+                    const long long net = wholeSum(cell_minutes(g.text(row, c)), -static_cast<long long>(k));
+                    g.set(row, c, minutes_text(std::max(0LL, net)));
+                }
                 g.set(row, col::Break, zero_empty(minutes_text(breakMinutes)));
             }
         }
