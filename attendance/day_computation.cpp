@@ -32,7 +32,7 @@ int weekdayOf(const QString& letter)
 }
 
 // Minutes of the worked span [a, e] inside a band, by the band's mode.
-int bandMinutes(const Band& b, int a, int e)
+long long bandMinutes(const Band& b, int a, int e)
 {
     auto clip = [&](int v) {
         int s = v;
@@ -46,11 +46,11 @@ int bandMinutes(const Band& b, int a, int e)
     };
     if (b.mode == 1 && (a < b.start || a > b.end))
         return 0;
-    return std::max(0, clip(e) - clip(a));
+    return std::max(0LL, static_cast<long long>(clip(e)) - clip(a));
 }
 
 // The break of a band for W minutes of its kind: the last rule reached.
-int bandBreak(const Band& b, int worked)
+int bandBreak(const Band& b, long long worked)
 {
     int k = 0;
     for (int i = 0; i < 3; ++i)
@@ -89,14 +89,14 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
     const int w = weekdayOf(g.text(row, col::Weekday));
     const Value arrival = cell_time_value(g.text(row, col::Arrival));
     const Value departure = cell_time_value(g.text(row, col::Departure));
-    const int a = static_cast<int>(hhmm_to_minutes(arrival).toNumber());
-    const int e = static_cast<int>(end_minutes(arrival, departure).toNumber());
+    const int a = wholeOf<int>(hhmm_to_minutes(arrival).toNumber());
+    const int e = wholeOf<int>(end_minutes(arrival, departure).toNumber());
 
     // Minutes per work kind: the dayBands of one kind are summed.
     static const RangeTable noBands{};
     const RangeTable& ranges = rules.ranges ? *rules.ranges : noBands;
     const auto& dayBands = ranges[w];
-    std::map<long long, int> perKind;
+    std::map<long long, long long> perKind;
     for (const Band& b : dayBands)
         if (b.filled)
             perKind[b.kind] += bandMinutes(b, a, e);
@@ -107,13 +107,13 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
     }
 
     // The break.
-    int breakMinutes = 0;
+    long long breakMinutes = 0;
     if (editColumn == col::Break) {
         breakMinutes = cell_minutes(g.text(row, col::Break));
     } else {
         for (int c = col::FirstWorkKind; c < g.cols(); ++c) {
             const long long code = cell_number(g.text(row::Codes, c));
-            const int worked = cell_minutes(g.text(row, c));
+            const long long worked = cell_minutes(g.text(row, c));
             if (code == 0 || worked == 0)
                 continue;
             for (const Band& b : dayBands) {
@@ -121,15 +121,18 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
                     continue;
                 const int k = bandBreak(b, worked);
                 breakMinutes += k;
-                if (rules.netOfBreaks)
-                    g.set(row, c, minutes_text(std::max(0, cell_minutes(g.text(row, c)) - k)));
+                if (rules.netOfBreaks) {
+                    const long long net = wholeSum(cell_minutes(g.text(row, c)), -static_cast<long long>(k));
+                    g.set(row, c, minutes_text(std::max(0LL, net)));
+                }
                 g.set(row, col::Break, zero_empty(minutes_text(breakMinutes)));
             }
         }
     }
 
     // The work time, never below 0.
-    g.set(row, col::Work, zero_empty(minutes_text(std::max(0, e - a - breakMinutes))));
+    const double work = static_cast<double>(e) - a - static_cast<double>(breakMinutes);
+    g.set(row, col::Work, zero_empty(minutes_text(wholeOf<long long>(std::max(0.0, work)))));
 
     // The holiday kind of the day.
     if (!g.text(row, col::Work).isEmpty()) {
@@ -178,7 +181,7 @@ void month_pass(Sheet& sheet, const DefaultKinds& defaults)
                 if (cell_number(day.text(daycount::Code, k)) == code)
                     countCol = k;
         for (int d = row::FirstDay; d <= row::LastDay; ++d) {
-            total += cell_minutes(g.text(d, c));
+            total = wholeSum(total, cell_minutes(g.text(d, c)));
             if (c == col::Break) {
                 const bool worked = !g.text(d, col::Work).isEmpty();
                 if (worked)

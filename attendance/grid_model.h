@@ -68,6 +68,9 @@ inline constexpr int Name = 0;
 inline constexpr int Code = 1;  // "-1", "-2", "k<n>", "s<n>" or a work-kind code
 inline constexpr int Count = 2;
 inline constexpr int LaidOutCols = 10;
+// A typed count takes at most 999,999,999 days, which the stored count's
+// 32 bits hold.
+inline constexpr long long MaxTyped = 999'999'999;
 } // namespace daycount
 
 // The three grids of the attendance screen as texts.

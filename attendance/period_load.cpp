@@ -3,6 +3,7 @@
 #include "attendance/cell_text.h"
 #include "shell/time_routines.h"
 
+#include <cmath>
 #include <functional>
 
 namespace attendance {
@@ -16,7 +17,7 @@ QString timeText(const Value& stored)
 
 int dateOf(const Value& stored)
 {
-    return static_cast<int>(stored.toInteger());
+    return wholeOf<int>(std::round(stored.toNumber()));
 }
 
 // Runs the query and hands each row to `row`.

@@ -11,7 +11,7 @@ namespace {
 
 int minutesOf(const QString& time)
 {
-    return static_cast<int>(hhmm_to_minutes(Value(time)).toNumber());
+    return wholeOf<int>(hhmm_to_minutes(Value(time)).toNumber());
 }
 
 constexpr int kKindListSize = 101;
@@ -33,8 +33,8 @@ WorkType build_work_type(const std::vector<KintypeRow>& rows)
         b.filled = true;
         b.kindName = trimBlanks(row.kindName);
         b.start = minutesOf(row.start);
-        b.end = static_cast<int>(end_minutes(Value(row.start), Value(row.end)).toNumber());
-        b.mode = static_cast<int>(row.mode);
+        b.end = wholeOf<int>(end_minutes(Value(row.start), Value(row.end)).toNumber());
+        b.mode = row.mode;
         b.kind = row.kind;
         for (int i = 0; i < 3; ++i) {
             b.threshold[i] = minutesOf(row.threshold[i]);

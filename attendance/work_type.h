@@ -17,7 +17,7 @@ struct Band {
     QString kindName;    // 種類名, trimmed
     int start = 0;       // hhmm_to_minutes(開始時間)
     int end = 0;         // end_minutes(開始時間, 終了時間): up to 2880
-    int mode = 0;        // 時間計算: 1 counts only when work starts inside
+    long long mode = 0;  // 時間計算: 1 counts only when work starts inside
     long long kind = 0;  // 時間種類
     std::array<int, 3> threshold{}; // 休憩勤務時間1-3, minutes of work
     std::array<int, 3> breakMinutes{}; // 休憩時間1-3

@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -43,7 +45,17 @@ double leadingNumber(const QString& text)
     if (digits.startsWith('+'))
         digits.remove(0, 1);
     double result = 0;
-    std::from_chars(digits.constData(), digits.constData() + digits.size(), result);
+    const char* const end = digits.constData() + digits.size();
+    if (std::from_chars(digits.constData(), end, result).ec == std::errc::result_out_of_range) {
+        // Too large when a digit before the point is not 0, else too small:
+        // the nearest double, with the sign.
+        const bool negative = digits.startsWith('-');
+        const QByteArray whole = digits.mid(negative ? 1 : 0).split('.').first();
+        const bool large = std::any_of(whole.begin(), whole.end(), [](char c) { return c != '0'; });
+        result = large ? std::numeric_limits<double>::max() : 0.0;
+        if (negative)
+            result = -result;
+    }
     return result;
 }
 

@@ -46,7 +46,9 @@ private:
 
 // The leading decimal number of a text: blanks are skipped, reading stops at
 // the first character that cannot continue the number, no number gives 0
-// ("8:" -> 8, ":30" -> 0, " 1 2" -> 12, "-3.5x" -> -3.5).
+// ("8:" -> 8, ":30" -> 0, " 1 2" -> 12, "-3.5x" -> -3.5). A number beyond
+// the range of a double reads as the largest double of its sign (400 digits
+// are never taken for 0); one too small to tell from 0 reads as 0.
 double leadingNumber(const QString& text);
 
 // The shortest decimal text of a number (12.0 -> "12", 0.5 -> "0.5").
@@ -86,4 +88,15 @@ T wholeOf(double n)
     if (n <= min)
         return Limits::min();
     return static_cast<T>(n);
+}
+
+// a + b held at the ends of T when the sum does not fit, so that a sum of
+// positive numbers never turns negative.
+template <std::integral T>
+T wholeSum(T a, T b)
+{
+    T sum;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }

@@ -6,6 +6,9 @@
 
 #include <QMap>
 
+#include <cmath>
+#include <limits>
+
 namespace reception {
 
 using tables::kLastRecordField;
@@ -87,7 +90,7 @@ std::vector<QueueRecord> readQueue(Db& queue)
     std::vector<QueueRecord> out;
     while (rows.next()) {
         QueueRecord r;
-        r.rowid = static_cast<qint64>(rows.value(0).toNumber());
+        r.rowid = wholeOf<qint64>(rows.value(0).toNumber());
         r.fields.reserve(kLastRecordField);
         for (int i = 1; i <= kLastRecordField; ++i)
             r.fields << rows.value(i).toText();
@@ -147,7 +150,12 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
                             result.warnings << QStringLiteral("record %1, kind %2: field %3 is not a number")
                                                    .arg(r->rowid).arg(k.kind).arg(f.recordField);
                         }
-                        v = Value(leadingNumber(text));
+                        const double n = leadingNumber(text);
+                        // Read as the largest double: the digits went beyond it.
+                        if (std::fabs(n) == std::numeric_limits<double>::max())
+                            result.warnings << QStringLiteral("record %1, kind %2: field %3 is out of range")
+                                                   .arg(r->rowid).arg(k.kind).arg(f.recordField);
+                        v = Value(n);
                     }
                 }
                 if (f.key)

@@ -101,7 +101,7 @@ ManagerEnd Run::go()
         {
             // Records queued from here on are left for the next run.
             Db queue = files.reception(channel_.number);
-            watermark = static_cast<qint64>(queue.scalar(QStringLiteral(R"(SELECT max(rowid) FROM "jyusin")")).toNumber());
+            watermark = wholeOf<qint64>(queue.scalar(QStringLiteral(R"(SELECT max(rowid) FROM "jyusin")")).toNumber());
         }
         Db registry = files.allsystem();
         Stmt rows(registry, QStringLiteral(R"(SELECT "受信ファイルpafi" FROM "allsystem" ORDER BY rowid)"));

@@ -89,7 +89,32 @@ long long countValue(const QString& shown)
 {
     QString digits = shown;
     digits.remove(u',');
-    return static_cast<long long>(leadingNumber(digits));
+    return cell_number(digits);
+}
+
+// The remark editor keeps the remark one line and within its length.
+class RemarkRule : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const EditedText fitted = fit_remark(input, pos);
+        input = fitted.text;
+        pos = static_cast<int>(fitted.cursor);
+        return Acceptable;
+    }
+};
+
+// The editor's rule for a remark or for the digits of a time, made once.
+QValidator* editorRule(QLineEdit* editor, bool remark)
+{
+    const QString name = remark ? QStringLiteral("remarkRule") : QStringLiteral("digitsRule");
+    if (auto* rule = editor->findChild<QValidator*>(name, Qt::FindDirectChildrenOnly))
+        return rule;
+    QValidator* rule = remark ? static_cast<QValidator*>(new RemarkRule(editor))
+                              : new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editor);
+    rule->setObjectName(name);
+    return rule;
 }
 
 } // namespace
@@ -467,7 +492,7 @@ void ent_ridavi::chooseEmployee()
         return;
     syainsyscd->setText(hyou_syain->textMatrix(r, 2));
     syalab[0]->setText(hyou_syain->textMatrix(r, 0) + u':' + hyou_syain->textMatrix(r, 1));
-    employee_ = {hyou_syain->textMatrix(r, 0), static_cast<long long>(leadingNumber(syainsyscd->text())),
+    employee_ = {hyou_syain->textMatrix(r, 0), cell_number(syainsyscd->text()),
                  hyou_syain->textMatrix(r, 1)};
     社員選択処理();
 }
@@ -484,7 +509,7 @@ void ent_ridavi::forgetEmployee()
 
 void ent_ridavi::時間外フォーム呼出処理(Db& db)
 {
-    const long long employee = static_cast<long long>(leadingNumber(syainsyscd->text()));
+    const long long employee = cell_number(syainsyscd->text());
     if (employee == 0)
         return;
     kintypecd->clear();
@@ -511,7 +536,7 @@ void ent_ridavi::社員選択処理()
     try {
         Db& db = syudata();
         時間外フォーム呼出処理(db);
-        workType_ = load_work_type_columns(sheet_, db, static_cast<long long>(leadingNumber(kintypecd->text())));
+        workType_ = load_work_type_columns(sheet_, db, cell_number(kintypecd->text()));
         msglab->setText(QStringLiteral("データー抽出中"));
         msglab->repaint();
         load_period(sheet_, db, employee_.systemNumber, period_);
@@ -618,11 +643,8 @@ bool ent_ridavi::beforeTextEditor(int row, int col)
     const bool remark = col == col::Remark;
     atai->setAttribute(Qt::WA_InputMethodEnabled, remark);
     atai->setInputMethodHints(remark ? Qt::ImhNone : Qt::ImhDigitsOnly);
-    atai->setMaxLength(remark ? 255 : 32767);
-    if (remark)
-        atai->setValidator(nullptr);
-    else if (!atai->validator())
-        atai->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), atai));
+    atai->setMaxLength(32767);
+    atai->setValidator(editorRule(atai, remark));
     return true;
 }
 
@@ -630,7 +652,7 @@ void ent_ridavi::commitCell(int row, int col, const QString& text)
 {
     QString cell;
     if (col == col::Remark) {
-        cell = trimBlanks(text);
+        cell = trimBlanks(fit_remark(text, text.size()).text);
     } else {
         cell = hhmm_to_time_text(Value(text)).toText();
         const QString last4 = (QStringLiteral("0000") + text).right(4);
@@ -796,7 +818,11 @@ void ent_ridavi::countKey(QKeyEvent* e)
         QString digits = shown;
         digits.remove(u',').remove(u'-');
         digits += t;
-        const long long n = static_cast<long long>(leadingNumber(digits));
+        const long long n = cell_number(digits);
+        if (n > daycount::MaxTyped) {
+            e->accept();
+            return;
+        }
         shown = countText(negative ? -n : n);
     } else if (e->key() == Qt::Key_Backspace) {
         const long long n = countValue(shown) / 10;

@@ -376,7 +376,7 @@ QString run_master_search(const Value& kind)
         openDialog()->close(); // one search at a time
     mstkenflg() = kind.toText();
     QWidget* main = screens().mdiArea() ? screens().mdiArea()->window() : nullptr;
-    auto* dialog = new ken_mst(int(leadingNumber(mstkenflg())), main);
+    auto* dialog = new ken_mst(wholeOf<int>(leadingNumber(mstkenflg())), main);
     openDialog() = dialog;
     QEventLoop wait;
     QObject::connect(dialog, &ken_mst::finished, &wait, &QEventLoop::quit);

@@ -28,6 +28,12 @@ private slots:
         QTest::newRow("sign alone") << "-" << 0.0;
         QTest::newRow("full-width digits are not digits") << "１２" << 0.0;
         QTest::newRow("time text") << "12:30" << 12.0;
+        // Beyond a double's range: the largest double of the sign, never 0.
+        constexpr double maxD = std::numeric_limits<double>::max();
+        QTest::newRow("400 digits") << u'1' + QString(399, u'0') << maxD;
+        QTest::newRow("400 digits, negative") << u'-' + QString(400, u'9') << -maxD;
+        QTest::newRow("just past the largest double") << u'2' + QString(308, u'0') + QStringLiteral(".5x") << maxD;
+        QTest::newRow("too small a fraction") << QStringLiteral("0.") + QString(400, u'0') + u'1' << 0.0;
     }
     void leadingNumber()
     {

@@ -1,6 +1,8 @@
 #include "tests/attendance/screens/attendance_fixture.h"
 #include "tests/support/scripted_prompt.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRadioButton>
 
 namespace {
@@ -248,6 +250,41 @@ private slots:
         QTest::keyClick(d->table(), Qt::Key_Delete);
         QCOMPARE(keys(QStringLiteral("0")), QStringLiteral("0"));
         QCOMPARE(e.s->sheet().hyou_day.text(2, 1), QStringLiteral("0"));
+        // A count holds nine digits: further digits are refused.
+        QTest::keyClick(d->table(), Qt::Key_Delete);
+        QCOMPARE(keys(QStringLiteral("12345678901234567890")), QStringLiteral("123,456,789"));
+        QTest::keyClick(d->table(), Qt::Key_Delete);
+        QCOMPARE(keys(QStringLiteral("-99999999999999999999")), QStringLiteral("-999,999,999"));
+        QCOMPARE(e.s->sheet().hyou_day.text(2, 1), QStringLiteral("-999,999,999"));
+    }
+
+    // A pasted remark: one line, and at the length limit cut before a
+    // character that does not fit whole.
+    void pastedRemark_data()
+    {
+        QTest::addColumn<QString>("before"); // typed first
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("cell");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+        const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5"); // one character, four units
+        const QString a254(254, u'a');
+        QTest::newRow("line breaks become blanks") << "x" << "a\nb\r\nc\rd" << "xa b c d";
+        QTest::newRow("emoji past the limit") << a254 << emoji << a254;
+        QTest::newRow("emoji at the limit") << QString(253, u'a') << emoji << QString(253, u'a') + emoji;
+        QTest::newRow("flag past the limit") << QString(252, u'a') << flag << QString(252, u'a');
+        QTest::newRow("long paste cut") << QString() << QString(300, u'b') << QString(255, u'b');
+    }
+    void pastedRemark()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, cell);
+        Editing e;
+        e.type(7, 6, before);
+        QGuiApplication::clipboard()->setText(pasted);
+        e.s->atai->paste();
+        e.key(Qt::Key_Down);
+        QCOMPARE(e.cell(7, 6), cell);
     }
 
     void editorsFollowTheGrid()

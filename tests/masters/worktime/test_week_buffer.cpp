@@ -129,6 +129,7 @@ private slots:
         QTest::newRow("2400 break work time") << 7 << "2400" << "";
         QTest::newRow("2400 break") << 12 << "2400" << "";
         QTest::newRow("700 break work time") << 9 << "700" << "7:00";
+        QTest::newRow("402-digit start ending in 00") << 1 << u'1' + QString(401, u'0') << "";
     }
     void committedTime()
     {
