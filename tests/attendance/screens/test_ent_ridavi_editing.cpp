@@ -1,4 +1,5 @@
 #include "tests/attendance/screens/attendance_fixture.h"
+#include "tests/support/list_pick.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QRadioButton>
@@ -198,6 +199,38 @@ private slots:
         QCOMPARE(e.s->sheet().hyou_system.text(3, 0), QStringLiteral("0"));
         QCOMPARE(e.cell(3, 7), QString(10, QChar(0x3000)));
         QVERIFY(e.s->sheet().hyou_system.text(3, 3).isEmpty());
+    }
+
+    // Picking the item the chooser already shows writes it as well: a stored
+    // kind missing from the master (the chooser opens on the item picked
+    // last), and the none item on a day without a kind.
+    void pickOfTheShownItemWrites()
+    {
+        AttendanceHarness h;
+        h.t.syudata().exec(QStringLiteral(R"(INSERT INTO "kyumei" VALUES (20260403,1,9,'旧休暇',1))"));
+        ent_ridavi* s = h.open();
+        chooseEmployee(s, QStringLiteral("10"));
+        const auto system = [s](int row) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << s->sheet().hyou_system.text(row, c);
+            return cells.join(u'|');
+        };
+        QCOMPARE(system(3), QStringLiteral("9|旧休暇||1"));
+        clickCell(s->hyou, 5, 7);
+        s->kyucom->setCurrentIndex(2); // 病欠
+        clickCell(s->hyou, 3, 7);
+        QCOMPARE(s->kyucom->currentIndex(), 2);
+        pickFromList(s->kyucom, 2);
+        QCOMPARE(system(3), QStringLiteral("2|病欠|1|0"));
+        QCOMPARE(s->hyou->textMatrix(3, 7), QStringLiteral("病欠"));
+
+        QCOMPARE(system(6), QStringLiteral("|||"));
+        clickCell(s->hyou, 6, 7);
+        QCOMPARE(s->kyucom->currentIndex(), 0);
+        pickFromList(s->kyucom, 0);
+        QCOMPARE(system(6), QStringLiteral("0|") + QString(10, QChar(0x3000)) + QStringLiteral("|1|"));
+        QCOMPARE(s->hyou->textMatrix(6, 7), QString(10, QChar(0x3000)));
     }
 
     void wholeHolidayNameIsWritten()

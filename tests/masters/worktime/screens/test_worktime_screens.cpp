@@ -12,11 +12,11 @@
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/list_pick.h"
 #include "tests/support/main_window_harness.h"
 #include "tests/support/query_rows.h"
 #include "tests/support/scripted_prompt.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -448,14 +448,7 @@ private slots:
                 box = b;
         QVERIFY(box);
         QVERIFY(box->hasFocus());
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        list->setFocus(Qt::OtherFocusReason);
-        QVERIFY(list->hasFocus());
-        QVERIFY(box->isVisible());
-        list->setCurrentIndex(list->model()->index(1, 0));
-        QTest::keyClick(list, Qt::Key_Return);
-        Harness::settle();
+        pickFromList(box, 1);
         QVERIFY(box->isVisible());
         QCOMPARE(grid->textMatrix(1, codeCol), box->itemData(1).toString());
     }
