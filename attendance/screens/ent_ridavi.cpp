@@ -201,6 +201,7 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
     connect(kyucom, &QComboBox::activated, this, &ent_ridavi::chooserPicked);
 
     editor_ = new FloatingEditor(hyou, FloatingEditor::Columns{{}, -1}, {});
+    editor_->setFollowBothWays(true);
     atai = editor_->editor();
     editor_->setHooks({
         [this](int r, int c) {

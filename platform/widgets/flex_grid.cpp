@@ -929,6 +929,13 @@ QRect FlexGrid::cellRect(int row, int col) const
     return QRect(contentsRect().topLeft() + QPoint(x, y), QSize(colPixels(col), rowPixels(row)));
 }
 
+bool FlexGrid::cellInView(int row, int col) const
+{
+    if (!valid(row, col) || (row >= fixedRows_ && row < topRow_) || (col >= fixedCols_ && col < leftCol_))
+        return false;
+    return placement().table.contains(cellRect(row, col));
+}
+
 QRect FlexGrid::cellRectTwips(int row, int col) const
 {
     const QRect r = cellRect(row, col);

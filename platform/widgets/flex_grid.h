@@ -101,6 +101,9 @@ public:
     // (a cell scrolled away lies above or left of the scrolling part or
     // beyond the grid's edge). Add the grid's position to lay a control over it.
     QRect cellRect(int row, int col) const;
+    // The cell is drawn whole, not scrolled away nor cut at an edge or by a
+    // scroll bar.
+    bool cellInView(int row, int col) const;
     QRect cellRectTwips(int row, int col) const;
 
     // How many scrolling rows fit: the heights from row 0 down are summed, and

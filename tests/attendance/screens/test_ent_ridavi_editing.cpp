@@ -291,17 +291,59 @@ private slots:
         const QPoint over = e.s->atai->pos();
         QCOMPARE(over, g->pos() + g->cellRect(3, 9).topLeft());
         g->setTopRow(10);
-        QVERIFY(e.s->atai->y() < 0);
+        QVERIFY(!e.s->rect().intersects(e.s->atai->geometry()));
         g->setTopRow(1);
-        QVERIFY(g->leftCol() > 2); // the click scrolled column 9 into view
-        g->setLeftCol(2);
+        QCOMPARE(g->leftCol(), 3); // the click scrolled column 9 into view
+        g->setLeftCol(2); // column 9 cut at the right
+        QVERIFY(!e.s->rect().intersects(e.s->atai->geometry()));
+        g->setLeftCol(4);
         QCOMPARE(e.s->atai->pos(), g->pos() + g->cellRect(3, 9).topLeft());
-        QVERIFY(e.s->atai->x() > over.x());
+        QVERIFY(e.s->atai->x() < over.x());
         QCOMPARE(e.s->atai->text(), QStringLiteral("1")); // scrolling keeps the text
         clickCell(g, 3, 7);
         QVERIFY(e.s->kyucom->isVisible());
         g->setTopRow(5);
         QVERIFY(!e.s->kyucom->isVisible());
+    }
+
+    // The text editor stays over its day while the grid scrolls, as long as
+    // the day shows whole; 鈴木's type has no work kinds, so no scroll bar
+    // across takes a row.
+    void editorStaysOverItsDayWhileItShows_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<int>("top");
+        QTest::newRow("27 rows fit") << "1" << 4;
+        QTest::newRow("26 rows fit") << "10" << 5;
+    }
+    void editorStaysOverItsDayWhileItShows()
+    {
+        QFETCH(QString, employee);
+        QFETCH(int, top);
+        AttendanceHarness h;
+        ent_ridavi* s = h.open();
+        chooseEmployee(s, employee);
+        FlexGrid* g = s->hyou;
+        clickCell(g, 30, 6);
+        QTest::keyClicks(s->atai, QStringLiteral("x"));
+        QCOMPARE(g->topRow(), top); // day 30 is the last row that fits
+        const auto over = [&] {
+            return s->atai->isVisible() && s->atai->hasFocus() &&
+                   s->atai->pos() == g->pos() + g->cellRect(30, 6).topLeft();
+        };
+        QVERIFY(over());
+        g->setTopRow(top + 1);
+        QVERIFY(over());
+        g->setTopRow(top);
+        QVERIFY(over());
+        g->setTopRow(top - 1); // cut at the bottom
+        QVERIFY(!s->rect().intersects(s->atai->geometry()));
+        QVERIFY(s->atai->hasFocus());
+        g->setTopRow(top);
+        QVERIFY(over());
+        QTest::keyClicks(s->atai, QStringLiteral("y"));
+        QTest::keyClick(s->atai, Qt::Key_Up);
+        QCOMPARE(g->textMatrix(30, 6), QStringLiteral("xy"));
     }
 
     void commitEntryWritesTheOpenCellAndComputes()
