@@ -19,6 +19,8 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -38,6 +40,17 @@ void registerScreens(ScreenRegistry& r)
 
 } // namespace
 
+QTranslator* installQtTranslations(const QString& folder)
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder)) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
 int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
 {
     // The files of the start-up open while the window system comes up; a
@@ -52,6 +65,10 @@ int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ridavi"));
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!installQtTranslations(translations))
+        std::fprintf(stderr, "ridavi: qtbase_ja not found in %s; Qt's own dialogs stay in English\n",
+                     qPrintable(translations));
     installFontSubstitutes();
     installQtPrompt();
     installHelpBrowser();
