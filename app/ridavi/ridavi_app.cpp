@@ -20,6 +20,8 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -33,6 +35,17 @@ void registerRidaviScreens(ScreenRegistry& r)
     registerWorktimeScreens(r); // mst_kinsyu, mst_kinjikan, mst_kintype; fir_start, a window of its own
     registerReportScreens(r);
     mainform::setExitBackup(バックアップ処理);
+}
+
+QTranslator* installQtTranslations(const QString& folder)
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder)) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
@@ -49,6 +62,10 @@ int run_ridavi(int argc, char** argv, const std::function<void()>& beforeStart)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ridavi"));
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!installQtTranslations(translations))
+        std::fprintf(stderr, "ridavi: qtbase_ja not found in %s; Qt's own dialogs stay in English\n",
+                     qPrintable(translations));
     installFontSubstitutes();
     installQtPrompt();
     installCaptionFit();

@@ -217,9 +217,13 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
     kyucom->setObjectName(QStringLiteral("kyucom"));
     kyucom->setGeometry(twips::rect(-4890, 0, 2865, 330));
     kyucom->hide();
+    // A program change writes as well as a pick, and picking the item shown
+    // writes again.
     connect(kyucom, &QComboBox::currentIndexChanged, this, &ent_ridavi::chooserPicked);
+    connect(kyucom, &QComboBox::activated, this, &ent_ridavi::chooserPicked);
 
     editor_ = new FloatingEditor(hyou, FloatingEditor::Columns{{}, -1}, {});
+    editor_->setFollowBothWays(true);
     atai = editor_->editor();
     editor_->setHooks({
         [this](int r, int c) {

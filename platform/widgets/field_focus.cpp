@@ -11,7 +11,12 @@
 
 bool leavesField(Qt::FocusReason reason)
 {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    // A chooser's list that pops up may take the focus with another reason
+    // (on X11 the first time it shows); the focus is already there.
+    const QWidget* to = QApplication::focusWidget();
+    return !to || to->window()->windowType() != Qt::Popup;
 }
 
 namespace {

@@ -10,7 +10,8 @@ class QLineEdit;
 class QWidget;
 
 // Whether losing the focus ends a field's turn: the window losing its
-// activation, or a popup opening over the field, does not.
+// activation, or a popup opening over the field (a chooser's list taking the
+// focus included), does not.
 bool leavesField(Qt::FocusReason reason);
 
 // The input fields of a screen: a field given to highlight() turns light

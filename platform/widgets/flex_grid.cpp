@@ -939,6 +939,13 @@ QFont FlexGrid::headingFont(int row, int col) const
                        cellAlignment(row, col));
 }
 
+bool FlexGrid::cellInView(int row, int col) const
+{
+    if (!valid(row, col) || (row >= fixedRows_ && row < topRow_) || (col >= fixedCols_ && col < leftCol_))
+        return false;
+    return placement().table.contains(cellRect(row, col));
+}
+
 QRect FlexGrid::cellRectTwips(int row, int col) const
 {
     const QRect r = cellRect(row, col);

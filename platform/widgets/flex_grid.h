@@ -102,6 +102,9 @@ public:
     // (a cell scrolled away lies above or left of the scrolling part or
     // beyond the grid's edge). Add the grid's position to lay a control over it.
     QRect cellRect(int row, int col) const;
+    // The cell is drawn whole, not scrolled away nor cut at an edge or by a
+    // scroll bar.
+    bool cellInView(int row, int col) const;
     QRect cellRectTwips(int row, int col) const;
     // The font a fixed cell's text is drawn in: the grid's, smaller where the
     // text would not fit the cell.

@@ -312,9 +312,7 @@ void FloatingEditor::followBothWays()
     const bool over = w || isOpen();
     if (!w)
         w = editor_;
-    const bool inView = over && grid_->leftCol() <= editCol_ && editCol_ <= grid_->visibleCols() &&
-                        grid_->topRow() <= editRow_ && editRow_ <= grid_->visibleRows();
-    if (inView) {
+    if (over && grid_->cellInView(editRow_, editCol_)) {
         const QRect cell = grid_->cellRect(editRow_, editCol_);
         w->move(grid_->x() + cell.x(), grid_->y() + cell.y());
     } else {

@@ -53,8 +53,8 @@ public:
     // The chooser shown over a cell, nullptr when none is.
     QComboBox* shownChooser() const;
     // While the grid scrolls either way, the editor or chooser over a cell
-    // follows it as long as the cell lies whole in view (visibleRows and
-    // visibleCols) and goes out of sight otherwise.
+    // follows it as long as the cell lies whole in view and goes out of
+    // sight otherwise.
     void setFollowBothWays(bool on) { bothWays_ = on; }
 
     // For the screen's activation: the first data row's first editable cell

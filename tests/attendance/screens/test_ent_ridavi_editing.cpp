@@ -1,4 +1,5 @@
 #include "tests/attendance/screens/attendance_fixture.h"
+#include "tests/support/list_pick.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QClipboard>
@@ -202,6 +203,38 @@ private slots:
         QVERIFY(e.s->sheet().hyou_system.text(3, 3).isEmpty());
     }
 
+    // Picking the item the chooser already shows writes it as well: a stored
+    // kind missing from the master (the chooser opens on the item picked
+    // last), and the none item on a day without a kind.
+    void pickOfTheShownItemWrites()
+    {
+        AttendanceHarness h;
+        h.t.syudata().exec(QStringLiteral(R"(INSERT INTO "kyumei" VALUES (20260403,1,9,'旧休暇',1))"));
+        ent_ridavi* s = h.open();
+        chooseEmployee(s, QStringLiteral("10"));
+        const auto system = [s](int row) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << s->sheet().hyou_system.text(row, c);
+            return cells.join(u'|');
+        };
+        QCOMPARE(system(3), QStringLiteral("9|旧休暇||1"));
+        clickCell(s->hyou, 5, 7);
+        s->kyucom->setCurrentIndex(2); // 病欠
+        clickCell(s->hyou, 3, 7);
+        QCOMPARE(s->kyucom->currentIndex(), 2);
+        pickFromList(s->kyucom, 2);
+        QCOMPARE(system(3), QStringLiteral("2|病欠|1|0"));
+        QCOMPARE(s->hyou->textMatrix(3, 7), QStringLiteral("病欠"));
+
+        QCOMPARE(system(6), QStringLiteral("|||"));
+        clickCell(s->hyou, 6, 7);
+        QCOMPARE(s->kyucom->currentIndex(), 0);
+        pickFromList(s->kyucom, 0);
+        QCOMPARE(system(6), QStringLiteral("0|") + QString(10, QChar(0x3000)) + QStringLiteral("|1|"));
+        QCOMPARE(s->hyou->textMatrix(6, 7), QString(10, QChar(0x3000)));
+    }
+
     void wholeHolidayNameIsWritten()
     {
         AttendanceHarness h;
@@ -295,17 +328,59 @@ private slots:
         const QPoint over = e.s->atai->pos();
         QCOMPARE(over, g->pos() + g->cellRect(3, 9).topLeft());
         g->setTopRow(10);
-        QVERIFY(e.s->atai->y() < 0);
+        QVERIFY(!e.s->rect().intersects(e.s->atai->geometry()));
         g->setTopRow(1);
-        QVERIFY(g->leftCol() > 2); // the click scrolled column 9 into view
-        g->setLeftCol(2);
+        QCOMPARE(g->leftCol(), 3); // the click scrolled column 9 into view
+        g->setLeftCol(2); // column 9 cut at the right
+        QVERIFY(!e.s->rect().intersects(e.s->atai->geometry()));
+        g->setLeftCol(4);
         QCOMPARE(e.s->atai->pos(), g->pos() + g->cellRect(3, 9).topLeft());
-        QVERIFY(e.s->atai->x() > over.x());
+        QVERIFY(e.s->atai->x() < over.x());
         QCOMPARE(e.s->atai->text(), QStringLiteral("1")); // scrolling keeps the text
         clickCell(g, 3, 7);
         QVERIFY(e.s->kyucom->isVisible());
         g->setTopRow(5);
         QVERIFY(!e.s->kyucom->isVisible());
+    }
+
+    // The text editor stays over its day while the grid scrolls, as long as
+    // the day shows whole; 鈴木's type has no work kinds, so no scroll bar
+    // across takes a row.
+    void editorStaysOverItsDayWhileItShows_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<int>("top");
+        QTest::newRow("27 rows fit") << "1" << 4;
+        QTest::newRow("26 rows fit") << "10" << 5;
+    }
+    void editorStaysOverItsDayWhileItShows()
+    {
+        QFETCH(QString, employee);
+        QFETCH(int, top);
+        AttendanceHarness h;
+        ent_ridavi* s = h.open();
+        chooseEmployee(s, employee);
+        FlexGrid* g = s->hyou;
+        clickCell(g, 30, 6);
+        QTest::keyClicks(s->atai, QStringLiteral("x"));
+        QCOMPARE(g->topRow(), top); // day 30 is the last row that fits
+        const auto over = [&] {
+            return s->atai->isVisible() && s->atai->hasFocus() &&
+                   s->atai->pos() == g->pos() + g->cellRect(30, 6).topLeft();
+        };
+        QVERIFY(over());
+        g->setTopRow(top + 1);
+        QVERIFY(over());
+        g->setTopRow(top);
+        QVERIFY(over());
+        g->setTopRow(top - 1); // cut at the bottom
+        QVERIFY(!s->rect().intersects(s->atai->geometry()));
+        QVERIFY(s->atai->hasFocus());
+        g->setTopRow(top);
+        QVERIFY(over());
+        QTest::keyClicks(s->atai, QStringLiteral("y"));
+        QTest::keyClick(s->atai, Qt::Key_Up);
+        QCOMPARE(g->textMatrix(30, 6), QStringLiteral("xy"));
     }
 
     void commitEntryWritesTheOpenCellAndComputes()

@@ -367,6 +367,14 @@ private slots:
         QCOMPARE(s.chooser->x(), twips::toPixels(-5000));
         s.grid->setLeftCol(2);
         QVERIFY(s.over(s.chooser, 2, 3));
+        // Scrolled down, a row below the first window's last follows too.
+        s.grid->setTopRow(3);
+        s.clickCell(5, 2);
+        QVERIFY(s.over(s.editor(), 5, 2));
+        s.grid->setLeftCol(1);
+        QVERIFY(s.over(s.editor(), 5, 2));
+        s.grid->setTopRow(2); // row 5 cut at the bottom
+        QCOMPARE(s.editor()->x(), twips::toPixels(-5000));
     }
 };
 

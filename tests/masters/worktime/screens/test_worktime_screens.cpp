@@ -12,6 +12,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/list_pick.h"
 #include "tests/support/main_window_harness.h"
 #include "tests/support/query_rows.h"
 #include "tests/support/scripted_prompt.h"
@@ -416,6 +417,40 @@ private slots:
         QCOMPARE(s->atai_com->currentIndex(), 1);
         clickCell(s->hyou, 1, 0);
         QVERIFY(s->atai_com->isHidden());
+    }
+
+    // On a real display the list that pops up takes the focus from the
+    // chooser (the first time with an ordinary focus reason): the chooser
+    // stays, and the item picked from the list is written.
+    void chooserStaysWhileItsListIsOpen_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("codeCol");
+        QTest::newRow("employee work type") << "mst_kintype" << 2 << 4;
+        QTest::newRow("work-time kind") << "mst_kinjikan" << 3 << 4;
+    }
+    void chooserStaysWhileItsListIsOpen()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, col);
+        QFETCH(int, codeCol);
+        Harness h;
+        addEarlyShift(h);
+        h.exec(QStringLiteral(R"(INSERT INTO "kinsyu" VALUES (6, '残業');
+            INSERT INTO "syain" ("システム番号","社員番号","社員名","フリガナ") VALUES (21,'001','鈴木',''))"));
+        QWidget* s = h.open<QWidget>(form);
+        auto* grid = s->findChild<FlexGrid*>(QStringLiteral("hyou"));
+        clickCell(grid, 1, col);
+        QComboBox* box = nullptr;
+        for (QComboBox* b : s->findChildren<QComboBox*>())
+            if (b->isVisible())
+                box = b;
+        QVERIFY(box);
+        QVERIFY(box->hasFocus());
+        pickFromList(box, 1);
+        QVERIFY(box->isVisible());
+        QCOMPARE(grid->textMatrix(1, codeCol), box->itemData(1).toString());
     }
 
     void aFailedPickPutsTheCellBack()
