@@ -4,6 +4,7 @@
 #include "shell/screens/info_window.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
+#include "shell/startup.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QBuffer>
@@ -341,7 +342,7 @@ private slots:
         QVERIFY(!w.intjyuflg->isChecked());
         QVERIFY(w.osirase->isVisible());
         QVERIFY(!w.pic_info->isVisible());
-        QCOMPARE(w.seihin_no->text(), shared().edition_version);
+        QCOMPARE(w.seihin_no->text(), QString::fromLatin1(kEditionVersion));
         QTest::qWait(50);
         QVERIFY(http_->requested.isEmpty());
 
