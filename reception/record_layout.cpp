@@ -54,12 +54,4 @@ const std::vector<RecordKind>& recordKinds()
     return kinds;
 }
 
-const RecordKind* recordKind(int kind)
-{
-    for (const RecordKind& k : recordKinds())
-        if (k.kind == kind)
-            return &k;
-    return nullptr;
-}
-
 } // namespace reception

@@ -27,8 +27,6 @@ struct RecordKind {
 
 // The four kinds, 51 to 54, in the order they are imported.
 const std::vector<RecordKind>& recordKinds();
-// The kind's layout, nullptr for a kind the import does not know.
-const RecordKind* recordKind(int kind);
 
 // Queue fields the import reads: "1" (the kind) to this one.
 inline constexpr int kLastRecordField = 15;

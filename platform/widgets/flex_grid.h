@@ -101,7 +101,6 @@ public:
     // (a cell scrolled away lies above or left of the scrolling part or
     // beyond the grid's edge). Add the grid's position to lay a control over it.
     QRect cellRect(int row, int col) const;
-    QRect cellRectTwips(int row, int col) const;
 
     // How many scrolling rows fit: the heights from row 0 down are summed, and
     // the first row at which the sum reaches the grid's height, less the fixed
@@ -126,7 +125,6 @@ public:
 
     // The space beyond the last row and column (grey at first).
     void setOutsideColour(const QColor& c);
-    QColor outsideColour() const;
     // The background of highlighted rows.
     void setSelectionColour(const QColor& c);
 

@@ -59,11 +59,6 @@ QString info::pictureFolder()
     return tree::programDir(shared().local_root) + QStringLiteral("/data/trn/info");
 }
 
-bool info::isPlainFileName(const QString& name)
-{
-    return is_plain_file_name(name);
-}
-
 info::info(QWidget* parent, std::chrono::milliseconds downloadLimit)
     : QWidget(parent)
     , Label1(new QLabel(QStringLiteral("製品番号："), this))
