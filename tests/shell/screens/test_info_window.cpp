@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTableWidget>
@@ -343,7 +344,8 @@ private slots:
         QVERIFY(w.osirase->isVisible());
         QVERIFY(!w.pic_info->isVisible());
         QCOMPARE(w.seihin_no->text(), QString::fromLatin1(kEditionVersion));
-        QTest::qWait(50);
+        // A download would have begun at load: none is under way.
+        QVERIFY(w.findChildren<QNetworkReply*>().isEmpty());
         QVERIFY(http_->requested.isEmpty());
 
         QSignalSpy fetched(&w, &info::newsFetched);
