@@ -119,22 +119,6 @@ bool Value::operator==(const Value& o) const
     return text_ == o.text_;
 }
 
-Value Value::fromVariant(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return Value();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return Value(v.toDouble());
-    default:
-        return Value(v.toString());
-    }
-}
-
 QString trimBlanks(const QString& text)
 {
     qsizetype first = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
 
 #include <cmath>
 #include <concepts>
@@ -35,8 +34,6 @@ public:
     long long toInteger() const;
 
     bool operator==(const Value& o) const;
-
-    static Value fromVariant(const QVariant& v);
 
 private:
     Kind kind_ = Kind::Empty;

@@ -11,16 +11,10 @@
 // they live until the process ends.
 struct SharedState {
     // Folders
-    QString program_folder = QStringLiteral("ridavi700");
-    QString app_drive;   // kept for the registry path; on Linux the default root stands for the drive
     QString server_root; // holds comdata/
     QString local_root;  // holds the program folder
 
-    // Edition
-    QString edition_version = QStringLiteral("R700-03");
-    QString edition_code = QStringLiteral("R700");
-    QString edition_revision = QStringLiteral("03");
-    QString data_version;
+    QString data_version; // korundelバージョン the data is brought to
 
     // Settings read at start-up
     int server_mode = 0;   // 0 stand-alone, 1 and 2 networked

@@ -8,7 +8,6 @@
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <QDir>
@@ -183,7 +182,8 @@ QString reception_import_path()
 
 bool 初期セットアップ()
 {
-    const SharedState& s = shared();
+    const QString code = QString::fromLatin1(kEditionCode);
+    const QString revision = QString::fromLatin1(kEditionRevision);
     const QString importPath = reception_import_path();
     Db db = treeFiles().allsystem();
     Tx tx(db);
@@ -194,14 +194,14 @@ bool 初期セットアップ()
     std::optional<Row> own;
     {
         Stmt rows(db, QStringLiteral(R"(SELECT rowid,"製品番号","バージョン","受信ファイルpafi" FROM "allsystem" ORDER BY rowid)"));
-        const QString letter = s.edition_code.left(1);
+        const QString letter = code.left(1);
         while (!own && rows.next())
             if (rows.value(1).toText().left(1) == letter)
                 own = Row{rows.value(0), rows.value(1).toText(), rows.value(2).toText(), rows.value(3).toText()};
     }
     if (!own) {
         db.exec(QStringLiteral(R"(INSERT INTO "allsystem" ("製品番号","バージョン","受信ファイルpafi","個別dataファイル") VALUES (?,?,?,?))"),
-                {s.edition_code, s.edition_revision, importPath, QStringLiteral("syudata.mdb")});
+                {code, revision, importPath, QStringLiteral("syudata.mdb")});
         tx.commit();
         return true;
     }
@@ -212,8 +212,8 @@ bool 初期セットアップ()
         QString wanted;
     } fields[] = {
         {"受信ファイルpafi", own->path, importPath},
-        {"製品番号", own->code, s.edition_version.left(4)},
-        {"バージョン", own->revision, s.edition_version.mid(5, 2)},
+        {"製品番号", own->code, code},
+        {"バージョン", own->revision, revision},
     };
     for (const auto& f : fields)
         if (f.stored != f.wanted)
@@ -226,12 +226,6 @@ bool 初期セットアップ()
 bool 起動時データー設定取得(const std::function<void()>& settingsRead)
 {
     SharedState& s = shared();
-    s.program_folder = QStringLiteral("ridavi700");
-    s.edition_version = QStringLiteral("R700-03");
-    s.edition_code = s.edition_version.left(4);
-    s.edition_revision = (QStringLiteral("00") + s.edition_version.right(2)).right(2);
-    s.app_drive = QCoreApplication::applicationDirPath().left(1);
-
     // losys.mdb, opened once; the first read fills the empty roots, so it
     // lies below the default root.
     const QString serverSetting = read_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), 1);

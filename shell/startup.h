@@ -29,7 +29,7 @@ StartupNext run_startup(Value& syokai_flg, const std::function<void()>& settings
 // syudata.mdb), so that their key derivations overlap.
 void open_startup_files_ahead();
 
-// The settings of the start-up: constants, the losystem and kihon sequences
+// The settings of the start-up: the losystem and kihon sequences
 // (the era arrays share the kihon connection), the share connection, the old
 // news file. False when the user gave up connecting the server root.
 bool 起動時データー設定取得(const std::function<void()>& settingsRead = {});
@@ -76,7 +76,13 @@ void load_era_arrays(Db& comsys);
 // below the default root, whatever the local root says.
 QString reception_import_path();
 
+// This program's edition: the version the screens show, and the 製品番号 and
+// バージョン of its row in the suite registry.
+inline constexpr char kEditionVersion[] = "R700-03";
+inline constexpr char kEditionCode[] = "R700";
+inline constexpr char kEditionRevision[] = "03";
+
 // Inserts or refreshes this program's row of the suite registry (the first
-// row whose 製品番号 begins with the first letter of edition_code), in one
+// row whose 製品番号 begins with the first letter of kEditionCode), in one
 // immediate transaction. True when it had to insert the row: a first start.
 bool 初期セットアップ();

@@ -583,32 +583,6 @@ void ent_ridavi::休暇出勤日計算処理(int get_hyouy)
     showTotalsAndCounts();
 }
 
-int ent_ridavi::Fn_lastRows() const
-{
-    for (int r = hyou->rows() - 1; r >= 0; --r)
-        if (hyou->rowHeight(r) != 0)
-            return r;
-    return -1;
-}
-
-int ent_ridavi::Fn_lastCols() const
-{
-    for (int c = hyou->cols() - 1; c >= 0; --c)
-        if (hyou->colWidth(c) != 0)
-            return c;
-    return -1;
-}
-
-int ent_ridavi::Fn_VisibleRows() const
-{
-    return hyou->visibleRows();
-}
-
-int ent_ridavi::Fn_VisibleCols() const
-{
-    return hyou->visibleCols();
-}
-
 // ---- Editing ----------------------------------------------------------
 
 bool ent_ridavi::employeeChosen() const

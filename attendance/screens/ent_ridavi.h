@@ -47,11 +47,6 @@ public:
     // Sends the changed days to the reception queue.
     void 保存処理();
 
-    int Fn_lastRows() const;
-    int Fn_lastCols() const;
-    int Fn_VisibleRows() const;
-    int Fn_VisibleCols() const;
-
     const attendance::Sheet& sheet() const { return sheet_; }
     const attendance::Period& period() const { return period_; }
     const attendance::DefaultKinds& defaultKinds() const { return defaults_; }

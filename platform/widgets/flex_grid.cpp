@@ -24,8 +24,7 @@ namespace {
 constexpr int kDefaultColPixels = 64;
 constexpr size_t kMaxSpareItems = 20000;
 
-// The number a cell text stands for in the generic order: a plain decimal,
-// blanks around it allowed. Anything else (blank cells too) is a text.
+// The alignment with a vertical part: centred when it names none.
 Qt::Alignment withVertical(Qt::Alignment a)
 {
     if (!(a & Qt::AlignVertical_Mask))
@@ -946,13 +945,6 @@ bool FlexGrid::cellInView(int row, int col) const
     return placement().table.contains(cellRect(row, col));
 }
 
-QRect FlexGrid::cellRectTwips(int row, int col) const
-{
-    const QRect r = cellRect(row, col);
-    return QRect(twips::fromPixels(r.x()), twips::fromPixels(r.y()), twips::fromPixels(r.width()),
-                 twips::fromPixels(r.height()));
-}
-
 int FlexGrid::visibleRows() const
 {
     const int h = twips::fromPixels(height());
@@ -1047,11 +1039,6 @@ void FlexGrid::setOutsideColour(const QColor& c)
     QPalette pal = table_->palette();
     pal.setColor(QPalette::Base, c);
     table_->setPalette(pal);
-}
-
-QColor FlexGrid::outsideColour() const
-{
-    return table_->palette().color(QPalette::Base);
 }
 
 void FlexGrid::setSelectionColour(const QColor& c)

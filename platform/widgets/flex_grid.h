@@ -105,7 +105,6 @@ public:
     // The cell is drawn whole, not scrolled away nor cut at an edge or by a
     // scroll bar.
     bool cellInView(int row, int col) const;
-    QRect cellRectTwips(int row, int col) const;
     // The font a fixed cell's text is drawn in: the grid's, smaller where the
     // text would not fit the cell.
     QFont headingFont(int row, int col) const;
@@ -133,7 +132,6 @@ public:
 
     // The space beyond the last row and column (grey at first).
     void setOutsideColour(const QColor& c);
-    QColor outsideColour() const;
     // The background of highlighted rows.
     void setSelectionColour(const QColor& c);
 

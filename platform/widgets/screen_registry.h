@@ -30,7 +30,6 @@ public:
     QMdiArea* mdiArea() const { return area_; }
 
     void registerForm(const QString& name, Factory factory, Kind kind = Kind::Child);
-    bool isRegistered(const QString& name) const { return entries_.contains(name); }
 
     // Loads the form when it is not loaded, shows it and brings it to the
     // front. nullptr for a form nobody registered.

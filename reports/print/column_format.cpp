@@ -31,7 +31,8 @@ ColumnFormat fromRow(const Row& r, int rightline)
     return f;
 }
 
-// Looks col up in rows; columns from repeatFrom on repeat the last row.
+// Looks col up in rows; with repeatLast a column past the table takes its
+// last row. Any other column has only rightline set.
 ColumnFormat lookup(int col, const Row* rows, int count, int rightline, bool repeatLast)
 {
     if (col >= 0 && col < count)

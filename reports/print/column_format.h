@@ -27,7 +27,8 @@ struct ColumnFormat {
 ColumnFormat report_column_format(int col, int reportKind, const ReportView& grid);
 
 // The column of the error list (print kind 400); any other kind gives the
-// start values.
+// start values. For the error list's print to lay out its columns; nothing
+// calls it today (print_error_list finds no printer).
 ColumnFormat error_list_column_format(int col, int printKind);
 
 // Length of a text in the Japanese ANSI code page: one byte per half-width

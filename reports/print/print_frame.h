@@ -15,6 +15,8 @@ class ReportView;
 // work-hours list (A4 landscape), 3 the attendance sheet (A4 portrait).
 // Items 11 to 13 (printer, vertical and horizontal adjustment in mm) are read
 // from losystem at every call. Any other group gives empty texts.
+// The print module reads page_setup(); this item-by-item form is its entry
+// for any other caller (none today).
 Value print_setting(int group, int item);
 
 // All items of a group, read at once.
@@ -90,10 +92,6 @@ public:
     // False, after the printer message, when it is not there.
     bool choosePrinter();
     const PageSetup& setup() const { return setup_; }
-    // Subtracted from every position: the adjustments (the sheet corner is
-    // the origin, so the printer's own offset is 0).
-    double offsetX() const { return offsetX_; }
-    double offsetY() const { return offsetY_; }
 
     // Starts the job, or a new page of it. False, after a message, when the
     // job cannot start.
@@ -117,6 +115,8 @@ public:
 private:
     int group_;
     PageSetup setup_;
+    // Subtracted from every position: the adjustments (the sheet corner is
+    // the origin, so the printer's own offset is 0).
     double offsetX_ = 0, offsetY_ = 0;
     int page_ = 0;
     std::unique_ptr<PrintCanvas> canvas_;

@@ -11,6 +11,7 @@
 #include "shell/news.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
+#include "shell/startup.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -58,11 +59,6 @@ QString info::pictureFolder()
     return tree::programDir(shared().local_root) + QStringLiteral("/data/trn/info");
 }
 
-bool info::isPlainFileName(const QString& name)
-{
-    return is_plain_file_name(name);
-}
-
 info::info(QWidget* parent, std::chrono::milliseconds downloadLimit)
     : QWidget(parent)
     , Label1(new QLabel(QStringLiteral("製品番号："), this))
@@ -108,7 +104,7 @@ info::info(QWidget* parent, std::chrono::milliseconds downloadLimit)
     connect(hyou, &FlexGrid::clicked, this, [this] { open_info_link(hyou->textMatrix(hyou->row(), 2)); });
 
     // Load
-    seihin_no->setText(shared().edition_version);
+    seihin_no->setText(QString::fromLatin1(kEditionVersion));
     書式設定_インフォメーション();
     if (shared().net_info_flag == 1) {
         intjyuflg->setChecked(true);

@@ -27,8 +27,6 @@ public:
     static QString newsFilePath();
     // Where the pictures of the news go, below the local root.
     static QString pictureFolder();
-    // A picture name from the news file is used only when it is a plain file name.
-    static bool isPlainFileName(const QString& name);
 
     QLabel* Label1;
     QLabel* seihin_no;

@@ -75,7 +75,7 @@ stg::stg(QWidget* parent)
     f.setPointSizeF(14.25);
     f.setBold(true);
     Label1->setFont(f);
-    Label1->setText(QStringLiteral("Ver.") + shared().edition_version);
+    Label1->setText(QStringLiteral("Ver.") + QString::fromLatin1(kEditionVersion));
     Label1->raise();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -185,34 +185,38 @@ private slots:
         Sheet s = monthSheet();
         const WorkType t = workType("std");
         const DayRules rules{&t.range_table, kDefaults, false};
-        s.hyou_system.set(2, 0, QStringLiteral("6"));
-        s.hyou_system.set(2, 1, QStringLiteral("日曜出勤"));
-        s.hyou_system.set(2, 3, QStringLiteral("1"));
+        s.hyou_system.set(2, sys::Code, QStringLiteral("6"));
+        s.hyou_system.set(2, sys::Name, QStringLiteral("日曜出勤"));
+        s.hyou_system.set(2, sys::DayOff, QStringLiteral("1"));
         // A leave kind gives way to the standard attendance kind.
-        s.hyou_system.set(1, 0, QStringLiteral("3"));
-        s.hyou_system.set(1, 1, QStringLiteral("有休"));
-        s.hyou_system.set(1, 3, QStringLiteral("0"));
+        s.hyou_system.set(1, sys::Code, QStringLiteral("3"));
+        s.hyou_system.set(1, sys::Name, QStringLiteral("有休"));
+        s.hyou_system.set(1, sys::DayOff, QStringLiteral("0"));
         setTimes(s, 1, "8:00", "17:00");
-        出勤集計処理(s, 1, 3, rules);
-        QCOMPARE(s.hyou.text(1, 7), QStringLiteral("出勤"));
-        QCOMPARE(QStringList({s.hyou_system.text(1, 0), s.hyou_system.text(1, 2), s.hyou_system.text(1, 3)}).join(u','),
+        出勤集計処理(s, 1, col::Departure, rules);
+        QCOMPARE(s.hyou.text(1, col::Kind), QStringLiteral("出勤"));
+        QCOMPARE(QStringList({s.hyou_system.text(1, sys::Code), s.hyou_system.text(1, sys::Flag),
+                              s.hyou_system.text(1, sys::DayOff)})
+                     .join(u','),
                  QStringLiteral("5,1,1"));
         // A 休出 kind stays.
         setTimes(s, 2, "8:00", "12:00");
-        出勤集計処理(s, 2, 3, rules);
-        QCOMPARE(s.hyou.text(2, 7), QString()); // not written
-        QCOMPARE(s.hyou_system.text(2, 0), QStringLiteral("6"));
+        出勤集計処理(s, 2, col::Departure, rules);
+        QCOMPARE(s.hyou.text(2, col::Kind), QString()); // not written
+        QCOMPARE(s.hyou_system.text(2, sys::Code), QStringLiteral("6"));
         // Cleared: the month pass gives the leave kind, counted under k1.
         setTimes(s, 1, "", "");
-        出勤集計処理(s, 1, 2, rules);
-        QCOMPARE(s.hyou.text(1, 7), QStringLiteral("公休"));
-        QCOMPARE(QStringList({s.hyou_system.text(1, 0), s.hyou_system.text(1, 2), s.hyou_system.text(1, 3)}).join(u','),
+        出勤集計処理(s, 1, col::Arrival, rules);
+        QCOMPARE(s.hyou.text(1, col::Kind), QStringLiteral("公休"));
+        QCOMPARE(QStringList({s.hyou_system.text(1, sys::Code), s.hyou_system.text(1, sys::Flag),
+                              s.hyou_system.text(1, sys::DayOff)})
+                     .join(u','),
                  QStringLiteral("1,1,0"));
         // Worked again: the leave kind gives way once more.
         setTimes(s, 1, "9:00", "10:00");
-        出勤集計処理(s, 1, 3, rules);
-        QCOMPARE(s.hyou.text(1, 7), QStringLiteral("出勤"));
-        QCOMPARE(s.hyou_system.text(1, 0), QStringLiteral("5"));
+        出勤集計処理(s, 1, col::Departure, rules);
+        QCOMPARE(s.hyou.text(1, col::Kind), QStringLiteral("出勤"));
+        QCOMPARE(s.hyou_system.text(1, sys::Code), QStringLiteral("5"));
         QCOMPARE(counts(s), QStringLiteral("-1=2 -2=29 s5=1 k1=29 k3= 1= 2=1 3="));
     }
 

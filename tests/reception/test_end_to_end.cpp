@@ -1,8 +1,10 @@
 #include "tests/reception/reception_tree.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <memory>
@@ -69,16 +71,24 @@ private slots:
         const QString journal = tree::syudataDb(t.root()) + "-journal";
         const QString dravinet = reception_import_path();
         QProcess p;
-        p.start(dravinet);
-        QVERIFY(p.waitForStarted());
-        bool seen = false;
-        while (p.state() != QProcess::NotRunning && !(seen = QFileInfo::exists(journal)))
-            QThread::usleep(100);
-        if (seen)
+        {
+            // A reader holds the file: the import writes its journal, then
+            // waits at its commit until the reader lets go. It is killed
+            // there, with its journal on the disk.
+            Db& reader = t.syudata();
+            reader.execScript(QStringLiteral("BEGIN"));
+            const auto endRead = qScopeGuard([&reader] { reader.execScript(QStringLiteral("COMMIT")); });
+            QCOMPARE(reader.scalar(QStringLiteral(R"(SELECT count(*) FROM "kinjisyu")")).toInteger(), 1);
+            p.start(dravinet);
+            QVERIFY(p.waitForStarted());
+            QDeadlineTimer deadline(30000);
+            while (!QFileInfo::exists(journal) && !p.waitForFinished(0) && !deadline.hasExpired())
+                QThread::usleep(100);
+            QVERIFY2(QFileInfo::exists(journal), "the import wrote no journal");
+            QCOMPARE(p.state(), QProcess::Running);
             ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
-        if (!seen)
-            QSKIP("the import ended before its journal was seen");
+            QVERIFY(p.waitForFinished(30000));
+        }
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
 
         const int rows = t.rows("kinjisyu").size();

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(shared().server_result, 1);
         QVERIFY(shared().lock_state != 3);
         QTRY_VERIFY(server.peerClosed);
-        QTest::qWait(700); // every late piece has been sent
+        QTRY_COMPARE(server.piecesDue, 0); // every late piece has been sent
         QCOMPARE(server.received, sent);
         QCOMPARE(shared().lock_state, 0);
     }
@@ -200,8 +200,7 @@ private slots:
         release_server_lock(5s);
         QCOMPARE(shared().server_result, 0);
 
-        QTest::qWait(100);
-        QCOMPARE(server.connections, 0);
+        QCOMPARE(server.connectionsSoFar(), 0);
         QCOMPARE(marks.count(), 0);
     }
 };

@@ -135,8 +135,8 @@ private slots:
         const SharedState& s = shared();
         QCOMPARE(s.server_root, t.root());
         QCOMPARE(s.local_root, t.root());
-        QCOMPARE(s.edition_code, QStringLiteral("R700"));
-        QCOMPARE(s.edition_revision, QStringLiteral("03"));
+        QCOMPARE(QString::fromLatin1(kEditionCode), QStringLiteral("R700"));
+        QCOMPARE(QString::fromLatin1(kEditionRevision), QStringLiteral("03"));
         QCOMPARE(s.month_start_day, 1);
         QCOMPARE(s.server_mode, 0);
         QCOMPARE(s.era_name[0].toText(), QStringLiteral("令和"));

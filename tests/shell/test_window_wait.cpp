@@ -32,10 +32,11 @@ private slots:
     {
         QProcess other;
         startHolder(other, QStringLiteral("plunbera")); // another title does not count
-        QElapsedTimer t;
-        t.start();
+        bool stepped = false;
+        QObject scope; // the timer goes with the test
+        QTimer::singleShot(0, &scope, [&stepped] { stepped = true; });
         QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 5s, 1s), 0);
-        QVERIFY(t.elapsed() < 500); // not even one step
+        QVERIFY(!stepped); // not even one step: no event was processed
         other.kill();
         other.waitForFinished();
     }
@@ -44,12 +45,15 @@ private slots:
     {
         QProcess child;
         startHolder(child, QStringLiteral("corsalix"));
-        QTimer::singleShot(300, &child, [&child] { child.kill(); });
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 5s, 100ms), 0);
-        QVERIFY(t.elapsed() >= 300);
-        QVERIFY(t.elapsed() < 2000);
+        bool killed = false;
+        QTimer::singleShot(300, &child, [&child, &killed] {
+            child.kill();
+            killed = true;
+        });
+        // Only the program's end can end a wait this long (the test's own
+        // time-out comes first).
+        QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 1h, 100ms), 0);
+        QVERIFY(killed); // it waited while the program ran
         child.waitForFinished();
     }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 
 #include <cctype>
@@ -24,7 +25,13 @@ public:
     {
         server_.listen(QHostAddress::LocalHost);
         connect(&server_, &QTcpServer::newConnection, this, [this] {
-            peer_ = server_.nextPendingConnection();
+            QTcpSocket* peer = server_.nextPendingConnection();
+            if (probePort_ != 0 && peer->peerPort() == probePort_) {
+                probePort_ = 0;
+                peer->deleteLater();
+                return;
+            }
+            peer_ = peer;
             ++connections;
             connect(peer_, &QTcpSocket::readyRead, this, [this] {
                 stream_ += peer_->readAll();
@@ -44,11 +51,27 @@ public:
 
     quint16 port() const { return server_.serverPort(); }
 
+    // The connections taken so far, counted once a probe connection made now
+    // has come in: every connection made before it has come in by then.
+    // -1 when the probe does not come in.
+    int connectionsSoFar()
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port());
+        if (!probe.waitForConnected(5000))
+            return -1;
+        probePort_ = probe.localPort();
+        if (!QTest::qWaitFor([this] { return probePort_ == 0; }, 5000))
+            return -1;
+        return connections;
+    }
+
     QByteArrayList received;
     // Called with each message as it arrives, before the answer.
     std::function<void(const QByteArray&)> onReceived;
     int connections = 0;
     bool peerClosed = false;
+    int piecesDue = 0; // answer pieces not sent yet
 
 private:
     static QByteArray normalAnswer(const QByteArray& msg)
@@ -86,7 +109,9 @@ private:
                 piece = piece.mid(end);
             }
             QPointer<QTcpSocket> peer = peer_;
-            QTimer::singleShot(at, this, [peer, piece] {
+            ++piecesDue;
+            QTimer::singleShot(at, this, [this, peer, piece] {
+                --piecesDue;
                 if (peer) {
                     peer->write(piece);
                     peer->flush();
@@ -100,4 +125,5 @@ private:
     QPointer<QTcpSocket> peer_;
     QByteArray stream_;
     QByteArrayList script_;
+    quint16 probePort_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/twips.h"
 #include "platform/value.h"
 #include "shell/shared_state.h"
+#include "shell/startup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,7 +92,7 @@ mst_kihon::mst_kihon(const QStringList& printers, QWidget* parent) : QWidget(par
 
     auto* l2 = label(this, QStringLiteral("商品番号"), 240, 4140, 1200);
     l2->setObjectName(QStringLiteral("Label2"));
-    syouolab = label(this, shared().edition_version, 1500, 4140, 2400);
+    syouolab = label(this, QString::fromLatin1(kEditionVersion), 1500, 4140, 2400);
     syouolab->setObjectName(QStringLiteral("syouolab"));
     msglab = label(this, QString(), 5400, 4140, 2400);
     msglab->setObjectName(QStringLiteral("msglab"));

@@ -106,8 +106,6 @@ private slots:
         QCOMPARE(s->hyou_day->cellBackground(0, 2), QColor(200, 200, 255));
         QCOMPARE(s->hyou_day->cellBackground(0, 4), QColor(255, 200, 200));
         QCOMPARE(s->edit_cell, (std::array<int, 2>{2, 1}));
-        QCOMPARE(s->Fn_lastRows(), 32);
-        QCOMPARE(s->Fn_lastCols(), 10);
         grabIfAsked(s, QStringLiteral("loaded"));
     }
 

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -123,6 +125,23 @@ void holdCorsalix(QProcess& child, const QString& root)
     QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
 }
 
+// Whether a process runs the stand-in. Every start a save makes has taken
+// place when its click returns, and a stand-in has written its line once it
+// has ended.
+bool standInRunning(const QString& root)
+{
+    struct stat standIn {};
+    if (::stat(QFile::encodeName(tree::sharedExeDir(root) + QStringLiteral("/corsalix")).constData(), &standIn) != 0)
+        return false;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        struct stat exe {};
+        if (::stat(QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(pid)).constData(), &exe) == 0
+            && exe.st_dev == standIn.st_dev && exe.st_ino == standIn.st_ino)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestEntRidaviSave : public QObject {
@@ -169,8 +188,7 @@ private slots:
         chooseEmployee(s, QStringLiteral("10"));
         ScriptedPrompt none;
         QTest::mouseClick(s->botan[1], Qt::LeftButton, {}, QPoint(3, 3));
-        QTest::qWait(100);
-        QCOMPARE(server.connections, 0);
+        QCOMPARE(server.connectionsSoFar(), 0);
         QCOMPARE(h.t.open(tree::receptionDb(h.t.root(), 1)).scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toInteger(),
                  0);
     }
@@ -231,7 +249,7 @@ private slots:
         child.waitForFinished(5000);
         QCOMPARE(v.queue().size(), 163);
         QTRY_VERIFY(!v.standInLog().isEmpty());
-        QTest::qWait(200);
+        QTRY_VERIFY(!standInRunning(v.h.t.root()));
         QCOMPARE(v.standInLog().count(QStringLiteral("args")), 1);
     }
 
@@ -248,7 +266,7 @@ private slots:
         QTRY_COMPARE(server.received, (QByteArrayList{"127.0.0.1##", "st", "so", "en", "eo"}));
         QCOMPARE(queuedAt.value("so"), 0);   // the lock asked for before writing
         QCOMPARE(queuedAt.value("en"), 163); // and given back after
-        QTest::qWait(200);
+        QTRY_VERIFY(!standInRunning(v.h.t.root()));
         QVERIFY(v.standInLog().isEmpty()); // nothing started when networked
     }
 

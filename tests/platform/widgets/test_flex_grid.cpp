@@ -363,7 +363,6 @@ private slots:
         const QPoint origin = g.contentsRect().topLeft();
         QCOMPARE(g.cellRect(0, 0).topLeft(), origin);
         QCOMPARE(g.cellRect(3, 1).top(), origin.y() + 60);
-        QCOMPARE(g.cellRectTwips(3, 1).top(), (origin.y() + 60) * 15);
 
         QSignalSpy scrolled(&g, &FlexGrid::scrolled);
         g.setTopRow(5);

@@ -4,6 +4,7 @@
 #include "shell/screens/info_window.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
+#include "shell/startup.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTableWidget>
@@ -341,8 +343,9 @@ private slots:
         QVERIFY(!w.intjyuflg->isChecked());
         QVERIFY(w.osirase->isVisible());
         QVERIFY(!w.pic_info->isVisible());
-        QCOMPARE(w.seihin_no->text(), shared().edition_version);
-        QTest::qWait(50);
+        QCOMPARE(w.seihin_no->text(), QString::fromLatin1(kEditionVersion));
+        // A download would have begun at load: none is under way.
+        QVERIFY(w.findChildren<QNetworkReply*>().isEmpty());
         QVERIFY(http_->requested.isEmpty());
 
         QSignalSpy fetched(&w, &info::newsFetched);
