@@ -44,7 +44,7 @@ struct Saving {
         create_reception_files();
         shared().server_mode = serverMode;
         ent_ridavi::saveOptions() = {};
-        ent_ridavi::saveOptions().lockLimit = 2s;
+        ent_ridavi::saveOptions().lockLimit = 10s; // room for a busy machine; the time-out case sets its own
         ent_ridavi::saveOptions().corsalixWait = 300ms;
         ent_ridavi::saveOptions().clock = [] { return kSaveTime; };
         s = h.open();
