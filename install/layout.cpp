@@ -23,15 +23,11 @@ void createDatabase(const QString& path, const QByteArray& key, const std::funct
 
 } // namespace
 
-Report layOutTree(const QString& root, const QByteArray& key)
+Report layOutTree(const QString& root, const QByteArray& key, Scope scope)
 {
     Report report;
-    const QStringList folders = {
-        tree::receptionDir(root),
+    QStringList folders = {
         tree::under(root, QStringLiteral("comdata/data/bk")),
-        tree::under(root, QStringLiteral("comdata/mst")),
-        tree::sharedExeDir(root),
-        tree::runDir(root),
         tree::programDir(root) + QStringLiteral("/data/system"),
         tree::programDir(root) + QStringLiteral("/data/bk"),
         tree::programDir(root) + QStringLiteral("/data/trn/info"),
@@ -39,6 +35,9 @@ Report layOutTree(const QString& root, const QByteArray& key)
         tree::buttonPictureDir(root),
         tree::helpDir(root),
     };
+    if (scope == Scope::WholeTree)
+        folders << tree::receptionDir(root) << tree::under(root, QStringLiteral("comdata/mst")) << tree::sharedExeDir(root)
+                << tree::runDir(root);
     for (const QString& f : folders) {
         if (!QFileInfo::exists(f)) {
             if (!QDir().mkpath(f))
@@ -46,27 +45,32 @@ Report layOutTree(const QString& root, const QByteArray& key)
             report.created << f;
         }
     }
-    createDatabase(tree::comsysDb(root), key, schema::createComsysTables, report);
-    createDatabase(tree::allsystemDb(root), key, schema::createAllsystemTables, report);
-    createDatabase(tree::syudataDb(root), key, schema::createSyudataTables, report);
+    if (scope == Scope::WholeTree) {
+        createDatabase(tree::comsysDb(root), key, schema::createComsysTables, report);
+        createDatabase(tree::allsystemDb(root), key, schema::createAllsystemTables, report);
+        createDatabase(tree::syudataDb(root), key, schema::createSyudataTables, report);
+    }
     createDatabase(tree::losysDb(root), key, schema::createLosysTables, report);
     return report;
 }
 
-QStringList copyPrograms(const QString& root, const QString& binDir)
+QStringList copyPrograms(const QString& root, const QString& binDir, Scope scope)
 {
     struct Place {
         const char* name;
         QString dir;
+        bool shared;
     };
     const Place places[] = {
-        {"ridavi", tree::programDir(root)},
-        {"corsalix", tree::sharedExeDir(root)},
-        {"plunbera", tree::sharedExeDir(root)},
-        {"dravinet", tree::programExeDir(root)},
+        {"ridavi", tree::programDir(root), false},
+        {"corsalix", tree::sharedExeDir(root), true},
+        {"plunbera", tree::sharedExeDir(root), true},
+        {"dravinet", tree::programExeDir(root), false},
     };
     QStringList copied;
     for (const Place& p : places) {
+        if (p.shared && scope == Scope::ThisPcOnly)
+            continue;
         const QString from = binDir + u'/' + QString::fromLatin1(p.name);
         if (!QFileInfo(from).isExecutable())
             continue;

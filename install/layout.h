@@ -13,10 +13,18 @@ struct Report {
     QStringList kept;    // databases that were already there
 };
 
-// Creates the folders and every delivered database that is missing.
-Report layOutTree(const QString& root, const QByteArray& key);
+// What a tree holds: the whole tree, or only what a PC that works on a
+// server root elsewhere uses of its own: the program folder with its
+// settings database, and comdata/data/bk for the backups at exit; no shared
+// database, queue or shared program.
+enum class Scope { WholeTree, ThisPcOnly };
 
-// Copies the built programs found in binDir to their places in the tree.
-QStringList copyPrograms(const QString& root, const QString& binDir);
+// Creates the folders and every delivered database of the scope that is
+// missing.
+Report layOutTree(const QString& root, const QByteArray& key, Scope scope = Scope::WholeTree);
+
+// Copies the built programs of the scope found in binDir to their places in
+// the tree.
+QStringList copyPrograms(const QString& root, const QString& binDir, Scope scope = Scope::WholeTree);
 
 } // namespace install

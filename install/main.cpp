@@ -23,6 +23,10 @@ const char* const kUsage =
     "(the reception databases included; encrypted with the deployment file's\n"
     "database_password), the button pictures and the help pages; it copies the\n"
     "built programs into the tree. An existing database is never overwritten.\n"
+    "A PC that works on a server root elsewhere (--server-root, or the one an\n"
+    "earlier run stored) gets only its own part: ridavi700/ with losys.mdb, the\n"
+    "pictures, the help pages and the programs ridavi and dravinet, and\n"
+    "comdata/data/bk/ for its backups at exit; no shared database.\n"
     "\n"
     "When no deployment file exists, it writes one (mode 600) with the delivered\n"
     "password.\n"
@@ -42,8 +46,9 @@ const char* const kUsage =
     "Shared setting (comsys.mdb of the server root):\n"
     "  --lock-server HOST  host of the lock server (サーバー名)\n"
     "\n"
-    "An option value out of range, or a server root without comdata/, is\n"
-    "refused with nothing laid out or written.\n"
+    "An option value out of range, a server root without comdata/, or a server\n"
+    "root whose comsys.mdb does not open or cannot be written is refused with\n"
+    "nothing laid out or written.\n"
     "\n"
     "  -h, --help          show this text and change nothing\n";
 
@@ -93,18 +98,20 @@ int main(int argc, char** argv)
             resetDeployment();
         }
         const QString root = tree::defaultRoot();
-        const install::Report r = install::layOutTree(root, key);
+        const install::Scope scope = install::treeScope(options, root, key);
+        const install::Report r = install::layOutTree(root, key, scope);
         for (const QString& c : r.created)
             out << "created " << c << "\n";
-        for (const QString& c : schema::createReceptionFiles(root, key))
-            out << "created " << c << "\n";
+        if (scope == install::Scope::WholeTree)
+            for (const QString& c : schema::createReceptionFiles(root, key))
+                out << "created " << c << "\n";
         for (const QString& s : install::applyOptions(options, root, key))
             out << "set " << s << "\n";
         for (const QString& p : install::drawButtonPictures(root))
             out << "drew " << p << "\n";
         install::installHelpPages(root);
         out << "help pages: " << tree::helpDir(root) << "\n";
-        for (const QString& p : install::copyPrograms(root, QCoreApplication::applicationDirPath()))
+        for (const QString& p : install::copyPrograms(root, QCoreApplication::applicationDirPath(), scope))
             out << "installed " << p << "\n";
         out << "installation tree: " << root << "\n";
         out << "deployment file: " << deploymentFilePath() << "\n";

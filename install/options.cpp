@@ -35,7 +35,8 @@ QString serverRootValue(const QString& text)
 
 QString hostValue(const QString& text)
 {
-    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9._:-]{1,253}$"));
+    // The whole text: '$' alone would let a final line break through.
+    static const QRegularExpression host(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._:-]{1,253}")));
     if (!host.match(text).hasMatch() || text.startsWith(u'-'))
         throw OptionError(QStringLiteral("--lock-server takes a host name or address, not '%1'").arg(text));
     return text;
@@ -50,11 +51,14 @@ QString losysSetting(const QString& root, const QByteArray& key, const QString& 
     return schema::readSetting(db, quoteIdent(QStringLiteral("losystem")), name);
 }
 
-void store(const QString& path, const QByteArray& key, const QString& table, const QString& name, const QString& value)
+// Settings of one table, in one transaction.
+void store(const QString& path, const QByteArray& key, const QString& table,
+           const QList<std::pair<QString, QString>>& settings)
 {
     Db db(path, key);
     Tx tx(db);
-    schema::storeSetting(db, quoteIdent(table), name, value);
+    for (const auto& [name, value] : settings)
+        schema::storeSetting(db, quoteIdent(table), name, value);
     tx.commit();
 }
 
@@ -108,6 +112,12 @@ QString sharedSettingsRoot(const Options& options, const QString& root, const QB
     return stored.isEmpty() ? root : tree::rootFromSetting(stored);
 }
 
+Scope treeScope(const Options& options, const QString& root, const QByteArray& key)
+{
+    return QDir::cleanPath(sharedSettingsRoot(options, root, key)) == QDir::cleanPath(root) ? Scope::WholeTree
+                                                                                             : Scope::ThisPcOnly;
+}
+
 void checkOptions(const Options& options, const QString& root, const QByteArray& key)
 {
     if (options.serverRoot) {
@@ -118,11 +128,11 @@ void checkOptions(const Options& options, const QString& root, const QByteArray&
     }
     if (!options.serverRoot && !options.lockServer)
         return;
-    // This PC reads kihon there at every start.
-    const QString shared = QDir::cleanPath(sharedSettingsRoot(options, root, key));
-    if (shared == QDir::cleanPath(root))
+    // This PC reads kihon there at every start, and the lock server's host
+    // goes there.
+    if (treeScope(options, root, key) == Scope::WholeTree)
         return; // laid out below, when missing
-    const QString comsys = tree::comsysDb(shared);
+    const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
     try {
         Db db(comsys, key);
         if (!db.hasTable(QStringLiteral("kihon")))
@@ -130,24 +140,42 @@ void checkOptions(const Options& options, const QString& root, const QByteArray&
     } catch (const DbError& e) {
         throw OptionError(QStringLiteral("the server root's %1 cannot be used: %2").arg(e.file(), e.message()));
     }
+    try {
+        // A write that is rolled back: a read-only share fails here.
+        Db db(comsys, key);
+        Tx tx(db);
+        db.exec(QStringLiteral(R"(CREATE TABLE "wq_install_probe" ("x"))"));
+    } catch (const DbError& e) {
+        throw OptionError(QStringLiteral("the server root's %1 cannot be written: %2").arg(e.file(), e.message()));
+    }
 }
 
 QStringList applyOptions(const Options& options, const QString& root, const QByteArray& key)
 {
     QStringList written;
-    const QString losys = tree::losysDb(root);
-    if (options.usage) {
-        store(losys, key, QStringLiteral("losystem"), QStringLiteral("使用区分"), QString::number(*options.usage));
-        written << QStringLiteral("使用区分=%1 in %2").arg(*options.usage).arg(losys);
-    }
-    if (options.serverRoot) {
-        store(losys, key, QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), *options.serverRoot);
-        written << QStringLiteral("サーバーＰＣ=%1 in %2").arg(*options.serverRoot, losys);
-    }
-    if (options.lockServer) {
-        const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
-        store(comsys, key, QStringLiteral("kihon"), QStringLiteral("サーバー名"), *options.lockServer);
-        written << QStringLiteral("サーバー名=%1 in %2").arg(*options.lockServer, comsys);
+    try {
+        // The shared setting first: this PC's settings then name a server
+        // root that already knows the lock server.
+        if (options.lockServer) {
+            const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
+            store(comsys, key, QStringLiteral("kihon"), {{QStringLiteral("サーバー名"), *options.lockServer}});
+            written << QStringLiteral("サーバー名=%1 in %2").arg(*options.lockServer, comsys);
+        }
+        const QString losys = tree::losysDb(root);
+        QList<std::pair<QString, QString>> own;
+        if (options.usage)
+            own.append({QStringLiteral("使用区分"), QString::number(*options.usage)});
+        if (options.serverRoot)
+            own.append({QStringLiteral("サーバーＰＣ"), *options.serverRoot});
+        if (!own.isEmpty()) {
+            store(losys, key, QStringLiteral("losystem"), own);
+            for (const auto& [name, value] : own)
+                written << QStringLiteral("%1=%2 in %3").arg(name, value, losys);
+        }
+    } catch (const DbError& e) {
+        if (written.isEmpty())
+            throw;
+        throw DbError(e.file(), e.message() + QStringLiteral(" (already set: %1)").arg(written.join(QStringLiteral("; "))));
     }
     return written;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "install/layout.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -44,15 +46,20 @@ Options parseOptions(const QStringList& args);
 // else the one this PC's losys.mdb below root names, else root.
 QString sharedSettingsRoot(const Options& options, const QString& root, const QByteArray& key);
 
+// The whole tree, or only this PC's part of it when the shared settings'
+// server root lies elsewhere.
+Scope treeScope(const Options& options, const QString& root, const QByteArray& key);
+
 // The checks that look at the disk, before anything is written: a server
 // root given must be a folder holding comdata/, and the shared settings'
-// comsys.mdb, when it lies outside root, must open with the key. Throws
-// OptionError.
+// comsys.mdb, when it lies outside root, must open with the key and take a
+// write. Throws OptionError.
 void checkOptions(const Options& options, const QString& root, const QByteArray& key);
 
-// Writes the settings the options give: 使用区分 and サーバーＰＣ into
-// losystem of root's losys.mdb, サーバー名 into kihon of the shared
-// settings' comsys.mdb. Returns one line per setting written.
+// Writes the settings the options give: サーバー名 into kihon of the shared
+// settings' comsys.mdb first, then 使用区分 and サーバーＰＣ together into
+// losystem of root's losys.mdb. Returns one line per setting written. A
+// DbError after a write succeeded names what was written.
 QStringList applyOptions(const Options& options, const QString& root, const QByteArray& key);
 
 } // namespace install

@@ -175,16 +175,16 @@ void load_era_arrays(Db& comsys)
     }
 }
 
-QString reception_import_path()
+QString reception_import_path(const QString& serverRoot)
 {
-    return tree::receptionImport(tree::defaultRoot());
+    return tree::receptionImport(serverRoot);
 }
 
 bool 初期セットアップ()
 {
     const QString code = QString::fromLatin1(kEditionCode);
     const QString revision = QString::fromLatin1(kEditionRevision);
-    const QString importPath = reception_import_path();
+    const QString importPath = reception_import_path(shared().server_root);
     Db db = treeFiles().allsystem();
     Tx tx(db);
     struct Row {

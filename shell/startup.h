@@ -72,9 +72,10 @@ bool connect_server_share(const QString& root, QString user, QString password);
 // Throws DbError when the table is missing.
 void load_era_arrays(Db& comsys);
 
-// Path of this program's reception import, registered in allsystem: always
-// below the default root, whatever the local root says.
-QString reception_import_path();
+// Path of this program's reception import, registered in allsystem: below
+// the server root, the one folder that every PC and the server reach by the
+// same path (the reception manager runs there).
+QString reception_import_path(const QString& serverRoot);
 
 // This program's edition: the version the screens show, and the 製品番号 and
 // バージョン of its row in the suite registry.

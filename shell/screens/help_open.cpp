@@ -33,7 +33,14 @@ void openPage(const QString& page)
 class XdgOpen : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit XdgOpen(QObject* owner)
+        : QObject(owner)
+    {
+        setObjectName(QStringLiteral("helpBrowser"));
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+    }
+    // Qt must not keep a handler that is gone.
+    ~XdgOpen() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
 public slots:
     void open(const QUrl& url)
@@ -60,7 +67,9 @@ public slots:
 
 void installHelpBrowser()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), new XdgOpen(QCoreApplication::instance()), "open");
+    QObject* app = QCoreApplication::instance();
+    delete app->findChild<XdgOpen*>(QString(), Qt::FindDirectChildrenOnly);
+    new XdgOpen(app);
 }
 
 void open_help_index()

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -22,10 +24,15 @@ struct Run {
     QString err;
 };
 
-Run install(const QStringList& args)
+QString installer()
+{
+    return qEnvironmentVariable("WQ_BIN_DIR") + QStringLiteral("/wq-install");
+}
+
+Run run(const QString& program, const QStringList& args)
 {
     QProcess p;
-    p.start(qEnvironmentVariable("WQ_BIN_DIR") + QStringLiteral("/wq-install"), args);
+    p.start(program, args);
     Run r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
@@ -35,16 +42,33 @@ Run install(const QStringList& args)
     return r;
 }
 
-// An installed program of the tree, run with the test's environment.
-Run runProgram(const QString& path, const QStringList& args)
+Run install(const QStringList& args)
 {
-    QProcess p;
-    p.start(path, args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    return run(installer(), args);
+}
+
+// The exit code of a run that could not make a folder read-only.
+constexpr int kNoReadOnlyFolder = 77;
+
+// The installer run while folder cannot be written: a read-only mount of
+// its own (root writes whatever the modes say), else the modes.
+Run installWhileReadOnly(const QString& folder, const QStringList& args)
+{
+    if (::geteuid() == 0) {
+        const QString script = QStringLiteral(
+            "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" || exit %1; shift; exec \"$@\"")
+                                   .arg(kNoReadOnlyFolder);
+        return run(QStringLiteral("unshare"), QStringList{"-m", "sh", "-c", script, "sh", folder, installer()} + args);
+    }
+    QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    const QString comsys = tree::comsysDb(folder);
+    const QString mst = QFileInfo(comsys).absolutePath();
+    const QFile::Permissions fileModes = QFile::permissions(comsys), folderModes = QFile::permissions(mst);
+    QFile::setPermissions(comsys, fileModes & ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther | QFile::WriteUser));
+    QFile::setPermissions(mst, readOnly);
+    const Run r = install(args);
+    QFile::setPermissions(mst, folderModes);
+    QFile::setPermissions(comsys, fileModes);
     return r;
 }
 
@@ -106,10 +130,10 @@ private slots:
         QVERIFY(QFile::remove(t.configPath()));
         const Run r = install({});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        const Run import = runProgram(tree::receptionImport(t.root()), {});
+        const Run import = run(tree::receptionImport(t.root()), {});
         QVERIFY2(import.exitCode == 0 && import.err.isEmpty(), qPrintable(import.err));
         // Nothing registered yet: the manager keeps the queue, without a failure.
-        const Run manager = runProgram(tree::sharedExeDir(t.root()) + QStringLiteral("/corsalix"), {QStringLiteral("01")});
+        const Run manager = run(tree::sharedExeDir(t.root()) + QStringLiteral("/corsalix"), {QStringLiteral("01")});
         QVERIFY2(manager.exitCode == 1 && manager.err.isEmpty(), qPrintable(manager.err));
         Db queue = t.open(tree::receptionDb(t.root(), 20));
         QCOMPARE(queue.scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toNumber(), 0.0);
@@ -136,6 +160,7 @@ private slots:
         QTest::newRow("empty host") << QStringList{"--lock-server", ""} << "host name or address";
         QTest::newRow("host with blank") << QStringList{"--lock-server", "lock host"} << "host name or address";
         QTest::newRow("host like an option") << QStringList{"--lock-server", "-x"} << "host name or address";
+        QTest::newRow("host ending in a line break") << QStringList{"--lock-server", "lock\n"} << "host name or address";
         QTest::newRow("good root, bad usage") << QStringList{"--server-root", "%A", "--usage", "4"} << "not '4'";
         QTest::newRow("good root, bad host") << QStringList{"--server-root", "%A", "--lock-server", "a;b"}
                                              << "host name or address";
@@ -169,6 +194,25 @@ private slots:
         QCOMPARE(treeContents(other.path()) + treeContents(first.root()), before);
     }
 
+    // A server root that cannot be written: refused before either tree
+    // changes.
+    void readOnlyServerRootChangesNothing()
+    {
+        FixtureTree first;
+        const QStringList before = treeContents(first.root());
+        FixtureTree second(false);
+        QVERIFY(QFile::remove(second.configPath()));
+        const Run r = installWhileReadOnly(first.root(), {"--server-root", first.root(), "--usage", "1", "--lock-server", "h"});
+        if (r.exitCode == kNoReadOnlyFolder)
+            QSKIP("this machine cannot mount a folder read-only");
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("comsys.mdb cannot be written")), qPrintable(r.err));
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+        QVERIFY(!QFileInfo::exists(second.configPath()));
+        QCOMPARE(QDir(second.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(treeContents(first.root()), before);
+    }
+
     // A second PC: its own tree for the program, the first tree's root for
     // every shared file.
     void secondPcStartsOnTheServerFiles()
@@ -183,9 +227,18 @@ private slots:
             QCOMPARE(setting(losys, "losystem", "使用区分"), QStringLiteral("1"));
             Db kihon = first.comsys();
             QCOMPARE(setting(kihon, "kihon", "サーバー名"), QStringLiteral("lock.example"));
-            Db own = second.comsys();
-            QCOMPARE(setting(own, "kihon", "サーバー名"), QString());
         }
+        // This PC's part only: no shared file to work on by mistake.
+        const QStringList ownPart = {"/comdata/data/bk", "/ridavi700/data/system/losys.mdb", "/ridavi700/ridavi",
+                                     "/ridavi700/system/exe/exe/dravinet", "/ridavi700/help/index.html"};
+        for (const QString& path : ownPart)
+            QVERIFY2(QFileInfo::exists(second.root() + path), qPrintable(path));
+        QCOMPARE(QDir(second.root() + QStringLiteral("/comdata")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"data"});
+        QCOMPARE(QDir(second.root() + QStringLiteral("/comdata/data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"bk"});
+        QVERIFY2(!r.out.contains(second.root() + QStringLiteral("/comdata/mst")) && !r.out.contains(QStringLiteral("hanjyusin")),
+                 qPrintable(r.out));
 
         shared() = SharedState();
         resetDeployment();
@@ -200,16 +253,18 @@ private slots:
         // The registry row and the data version went to the first tree.
         const auto rows = [](Db db, const char* sql) { return db.scalar(QString::fromUtf8(sql)).toNumber(); };
         QCOMPARE(rows(first.allsystem(), R"(SELECT count(*) FROM "allsystem")"), 1.0);
-        QCOMPARE(rows(second.allsystem(), R"(SELECT count(*) FROM "allsystem")"), 0.0);
         QCOMPARE(rows(first.syudata(), R"(SELECT count(*) FROM "syu_kihon")"), 1.0);
-        QCOMPARE(rows(second.syudata(), R"(SELECT count(*) FROM "syu_kihon")"), 0.0);
+        const QStringList afterStart = treeContents(second.root() + QStringLiteral("/comdata"));
 
-        // Running the installer again on the second PC keeps its settings.
+        // Running the installer again on the second PC keeps its settings,
+        // and its part of the tree.
         const Run again = install({"--usage", "2"});
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         Db losys = second.losys();
         QCOMPARE(setting(losys, "losystem", "サーバーＰＣ"), first.root());
         QCOMPARE(setting(losys, "losystem", "使用区分"), QStringLiteral("2"));
+        QCOMPARE(treeContents(second.root() + QStringLiteral("/comdata")), afterStart);
+        QVERIFY(!QFileInfo::exists(tree::comsysDb(second.root())));
     }
 };
 

@@ -1,9 +1,11 @@
 #include "install/layout.h"
+#include "install/options.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestInstaller : public QObject {
@@ -90,6 +92,25 @@ private slots:
         db.attach(tree::comsysDb(t.root()), QStringLiteral("c"), FixtureTree::key());
         QCOMPARE(db.scalar(QStringLiteral(R"(SELECT count(*) FROM c."waseihen")")).toNumber(), 5.0);
         db.detach(QStringLiteral("c"));
+    }
+
+    // The shared setting goes first; a later failure says what is already set.
+    void failedSettingNamesWhatWasWritten()
+    {
+        FixtureTree server;
+        QTemporaryDir pc; // holds no losys.mdb
+        install::Options o;
+        o.serverRoot = server.root();
+        o.usage = 1;
+        o.lockServer = QStringLiteral("lockhost");
+        try {
+            install::applyOptions(o, pc.path(), FixtureTree::key());
+            QFAIL("settings written into a missing losys.mdb");
+        } catch (const DbError& e) {
+            QCOMPARE(e.file(), tree::losysDb(pc.path()));
+            const QString named = QStringLiteral("(already set: サーバー名=lockhost in %1)").arg(tree::comsysDb(server.root()));
+            QVERIFY2(e.message().endsWith(named), qPrintable(e.message()));
+        }
     }
 
     void neverCreatesOnOpen()

@@ -76,7 +76,7 @@ public:
     {
         registry().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("製品番号","受信ファイルpafi") VALUES ('X',?))"), {path});
     }
-    void registerImport() const { registerPath(reception_import_path()); }
+    void registerImport() const { registerPath(reception_import_path(root())); }
 
     // A stand-in program at other/<name>/exe/exe/<name> with its plan.
     QString standIn(const QString& name, const QStringList& plan) const

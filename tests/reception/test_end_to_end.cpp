@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(t.rows("kyumei"), QStringList{"20260401|7|5|有給|0"});
         QCOMPARE(t.queueCount(), 0);
         // The log is read back as CP932 lines with CRLF ends and time stamps.
-        const QString imp = reception_import_path();
+        const QString imp = reception_import_path(t.root());
         QCOMPARE(t.logMessages(), (QStringList{"☆☆0☆☆", "☆☆01☆☆", "▼▼▼管理起動[01]", "■■受信PR起動" + imp + "[01]",
                                                "■■受信PR終了" + imp, "■■受信削除処理[01]", "▲▲▲管理終了[01]"}));
     }
@@ -69,7 +69,7 @@ private slots:
         const int full = static_cast<int>(records.size()) + 1;
 
         const QString journal = tree::syudataDb(t.root()) + "-journal";
-        const QString dravinet = reception_import_path();
+        const QString dravinet = reception_import_path(t.root());
         QProcess p;
         {
             // A reader holds the file: the import writes its journal, then

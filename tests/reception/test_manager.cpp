@@ -36,7 +36,7 @@ class TestManager : public QObject {
 
     std::unique_ptr<ReceptionTree> tree_;
 
-    QString importPath() const { return reception_import_path(); }
+    QString importPath() const { return reception_import_path(tree_->root()); }
     QString cleanerPath() const { return tree::sharedExeDir(tree_->root()) + "/plunbera"; }
 
     // A stand-in in the cleaner's place, noting its arguments.

@@ -582,7 +582,7 @@ private slots:
         QFETCH(int, fieldsWritten);
         FixtureTree t;
         shared().server_root = t.root();
-        const QString own = reception_import_path();
+        const QString own = reception_import_path(t.root());
         {
             Db db = t.allsystem();
             db.execScript(QStringLiteral(R"(CREATE TABLE "wlog" (n);
@@ -601,11 +601,18 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral(R"(SELECT count(*) FROM "wlog")")).toNumber(), double(fieldsWritten));
     }
 
-    void importPathIsBelowTheDefaultRoot()
+    // A second PC registers the import that the manager finds on the server
+    // root, not the one of its own tree.
+    void importIsRegisteredBelowTheServerRoot()
     {
-        FixtureTree t;
-        shared().local_root = QStringLiteral("/elsewhere");
-        QCOMPARE(reception_import_path(), t.root() + QStringLiteral("/ridavi700/system/exe/exe/dravinet"));
+        FixtureTree server;
+        FixtureTree own;
+        shared().server_root = server.root();
+        shared().local_root = own.root();
+        QVERIFY(初期セットアップ());
+        const QString path = server.root() + QStringLiteral("/ridavi700/system/exe/exe/dravinet");
+        QCOMPARE(server.allsystem().scalar(QStringLiteral(R"(SELECT "受信ファイルpafi" FROM "allsystem")")).toText(), path);
+        QCOMPARE(reception_import_path(server.root()), path);
     }
 
     void networkRoots_data()

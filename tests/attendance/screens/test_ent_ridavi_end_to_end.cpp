@@ -19,7 +19,7 @@ private slots:
         install::copyPrograms(h.t.root(), qEnvironmentVariable("WQ_BIN_DIR"));
         h.t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("製品番号","受信ファイルpafi","個別dataファイル")
                                                 VALUES ('R700',?,'syudata.mdb'))"),
-                             {reception_import_path()});
+                             {reception_import_path(h.t.root())});
         // Stored by an earlier save: day 3 sick (病欠), counted once.
         h.t.syudata().exec(QStringLiteral(R"(INSERT INTO "kyumei" VALUES (20260403,1,2,'病欠',0))"));
         h.t.syudata().exec(QStringLiteral(R"(INSERT INTO "kinnisu" VALUES (202604,1,2,1,1,0,0))"));

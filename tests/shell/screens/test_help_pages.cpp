@@ -5,8 +5,11 @@
 #include "tests/support/browser_stub.h"
 #include "tests/support/scripted_prompt.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -52,6 +55,19 @@ private slots:
         QFETCH(QString, chouno);
         QFETCH(QString, page);
         QCOMPARE(form_help_page(form, chouno).value_or(QString()), page);
+    }
+
+    // The program's end destroys the opener: Qt must not warn then.
+    void theOpenerLeavesNoHandlerBehind()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("unsetUrlHandler")));
+        installHelpBrowser();
+        installHelpBrowser(); // a second call replaces the first
+        QObject* app = QCoreApplication::instance();
+        const auto openers = app->findChildren<QObject*>(QStringLiteral("helpBrowser"), Qt::FindDirectChildrenOnly);
+        QCOMPARE(openers.size(), 1);
+        delete openers.first();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
     }
 
     void urlIsAnEscapedFileUrl()
