@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -78,6 +79,41 @@ QString needs(int width, int height, const QSize& box)
     return QStringLiteral("needs %1x%2 in %3x%4").arg(width).arg(height).arg(box.width()).arg(box.height());
 }
 
+struct ButtonCaption {
+    QString text;
+    QRect room;
+    Qt::Alignment alignment;
+};
+
+// A button's text and where the style lays it: a push button's (or a picture
+// button's without its picture) centred in its contents, a check box's or
+// option button's beside its mark.
+std::optional<ButtonCaption> buttonCaption(QWidget* w)
+{
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    QString text;
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        text = b->text();
+    } else if (auto* p = qobject_cast<PictureButton*>(w); p && !p->hasPicture()) {
+        text = p->text();
+    } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        contents = QStyle::SE_CheckBoxContents;
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        text = b->text();
+    } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
+        contents = QStyle::SE_RadioButtonContents;
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        text = b->text();
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    QStyleOptionButton o;
+    o.initFrom(w);
+    o.text = text;
+    return ButtonCaption{text, w->style()->subElementRect(contents, &o, w), alignment};
+}
+
 // Why a caption does not fit its box, "" when it does; the width measured by
 // the widget's own size hint or the style's rectangles.
 QString misfit(QWidget* w)
@@ -103,19 +139,12 @@ QString misfit(QWidget* w)
             return needs(width, height, b->size());
         return {};
     }
-    QString text;
-    if (auto* b = qobject_cast<QPushButton*>(w))
-        text = b->text();
-    else if (auto* p = qobject_cast<PictureButton*>(w); p && !p->hasPicture())
-        text = p->text();
-    if (text.isEmpty())
+    const std::optional<ButtonCaption> caption = buttonCaption(w);
+    if (!caption)
         return {};
-    QStyleOptionButton o;
-    o.initFrom(w);
-    o.text = text;
-    const QRect room = w->style()->subElementRect(QStyle::SE_PushButtonContents, &o, w);
-    const int width = QFontMetrics(w->font()).horizontalAdvance(text);
-    const int height = inkHeight(w->font(), {text});
+    const QRect room = caption->room;
+    const int width = QFontMetrics(w->font()).horizontalAdvance(caption->text);
+    const int height = inkHeight(w->font(), {caption->text});
     if (width + 2 * kButtonTextMargin > room.width() || height > room.height())
         return needs(width + 2 * kButtonTextMargin, height, room.size());
     return {};
@@ -196,28 +225,8 @@ QRect captionInk(QWidget* w)
         }
         return inkOf(l->font(), l->text(), room, l->alignment());
     }
-    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-    Qt::Alignment alignment = Qt::AlignCenter;
-    QString text;
-    if (auto* b = qobject_cast<QPushButton*>(w)) {
-        text = b->text();
-    } else if (auto* p = qobject_cast<PictureButton*>(w); p && !p->hasPicture()) {
-        text = p->text();
-    } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
-        contents = QStyle::SE_CheckBoxContents;
-        alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        text = b->text();
-    } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
-        contents = QStyle::SE_RadioButtonContents;
-        alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        text = b->text();
-    }
-    if (text.isEmpty())
-        return {};
-    QStyleOptionButton o;
-    o.initFrom(w);
-    o.text = text;
-    return inkOf(w->font(), text, w->style()->subElementRect(contents, &o, w), alignment);
+    const std::optional<ButtonCaption> caption = buttonCaption(w);
+    return caption ? inkOf(w->font(), caption->text, caption->room, caption->alignment) : QRect();
 }
 
 // The part of a widget that hides what lies under it, in the window's
