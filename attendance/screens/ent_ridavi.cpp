@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "platform/value.h"
+#include "platform/widgets/coded_item_list.h"
 #include "platform/widgets/digits_only.h"
 #include "platform/widgets/field_focus.h"
 #include "platform/widgets/flex_grid.h"
@@ -217,6 +218,7 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
     kyucom->setObjectName(QStringLiteral("kyucom"));
     kyucom->setGeometry(twips::rect(-4890, 0, 2865, 330));
     kyucom->hide();
+    showCodedItemsInColumns(kyucom, {10, 10, 10}); // name, code, 休出
     // A program change writes as well as a pick, and picking the item shown
     // writes again.
     connect(kyucom, &QComboBox::currentIndexChanged, this, &ent_ridavi::chooserPicked);

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr double kSmallestPoints = 6;
+// Between a button's caption and its frame, at either side.
+constexpr int kButtonMargin = 3;
 
 // Every line within the width, and the ink of the lines, placed as the
 // alignment places the lines, within the height (a line's own spacing above
@@ -80,9 +82,11 @@ std::optional<Caption> captionOf(QWidget* w)
     }
     QStyle::SubElement contents;
     QString text;
+    int margin = 0;
     if (auto* b = qobject_cast<QPushButton*>(w)) {
         contents = QStyle::SE_PushButtonContents;
         text = b->text();
+        margin = kButtonMargin;
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
         contents = QStyle::SE_CheckBoxContents;
         text = b->text();
@@ -92,6 +96,7 @@ std::optional<Caption> captionOf(QWidget* w)
     } else if (auto* b = qobject_cast<PictureButton*>(w); b && !b->hasPicture()) {
         contents = QStyle::SE_PushButtonContents;
         text = b->text();
+        margin = kButtonMargin;
     } else {
         return std::nullopt;
     }
@@ -100,7 +105,7 @@ std::optional<Caption> captionOf(QWidget* w)
     QStyleOptionButton o;
     o.initFrom(w);
     o.text = text;
-    return Caption{text, w->style()->subElementRect(contents, &o, w).size()};
+    return Caption{text, w->style()->subElementRect(contents, &o, w).adjusted(margin, 0, -margin, 0).size()};
 }
 
 const char* const kOwnFont = "captionOwnFont";

@@ -6,11 +6,12 @@
 
 // The captions of the screens (texts of labels, buttons and grid headings)
 // were laid out for other fonts: a caption that does not fit its box is drawn
-// in a smaller size of its font rather than cut.
+// in a smaller size of its font rather than cut. A button's caption keeps a
+// small margin inside its frame.
 
 // font when every line of text fits room, its glyphs placed by alignment
-// inside, else the largest smaller size of it (by half points) that fits, down
-// to a smallest size.
+// inside, else the largest smaller size of it that fits (in steps of half a
+// point, or of a pixel for a font sized in pixels), down to a smallest size.
 QFont fitted_font(const QFont& font, const QString& text, const QSize& room,
                   Qt::Alignment alignment = Qt::AlignVCenter);
 

@@ -247,6 +247,12 @@ private:
     int wheel_ = 0;
 };
 
+// Where a fixed cell's text goes: 3 pixels from either side.
+QRect headingRoom(const QRect& cell)
+{
+    return cell.adjusted(3, 0, -3, 0);
+}
+
 // Draws fixed cells as headings and every cell with the grid's alignment.
 class Delegate : public QStyledItemDelegate {
 public:
@@ -278,9 +284,8 @@ public:
         const QVariant fg = index.data(Qt::ForegroundRole);
         p->save();
         p->setPen(fg.isValid() ? fg.value<QBrush>().color() : o.palette.color(QPalette::ButtonText));
-        const QRect room = o.rect.adjusted(3, 0, -3, 0);
-        p->setFont(fitted_font(o.font, o.text, room.size(), o.displayAlignment));
-        p->drawText(room, int(o.displayAlignment), o.text);
+        p->setFont(o.font);
+        p->drawText(headingRoom(o.rect), int(o.displayAlignment), o.text);
         p->restore();
     }
 
@@ -290,6 +295,8 @@ protected:
         QStyledItemDelegate::initStyleOption(o, index);
         // Multi-line texts are joined with a line feed and a carriage return.
         o->text.remove(u'\r');
+        o->font = g_->cellFont(index.row(), index.column());
+        o->fontMetrics = QFontMetrics(o->font);
         o->displayAlignment = g_->cellAlignment(index.row(), index.column());
         o->textElideMode = Qt::ElideNone;
         if (!index.data(Qt::BackgroundRole).isValid())
@@ -930,11 +937,13 @@ QRect FlexGrid::cellRect(int row, int col) const
     return QRect(contentsRect().topLeft() + QPoint(x, y), QSize(colPixels(col), rowPixels(row)));
 }
 
-QFont FlexGrid::headingFont(int row, int col) const
+QFont FlexGrid::cellFont(int row, int col) const
 {
+    if (!isFixed(row, col))
+        return table_->font();
     QString text = textMatrix(row, col);
     text.remove(u'\r');
-    return fitted_font(table_->font(), text, cellRect(row, col).adjusted(3, 0, -3, 0).size(),
+    return fitted_font(table_->font(), text, flexgrid_detail::headingRoom(cellRect(row, col)).size(),
                        cellAlignment(row, col));
 }
 

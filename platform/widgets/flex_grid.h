@@ -105,9 +105,9 @@ public:
     // The cell is drawn whole, not scrolled away nor cut at an edge or by a
     // scroll bar.
     bool cellInView(int row, int col) const;
-    // The font a fixed cell's text is drawn in: the grid's, smaller where the
-    // text would not fit the cell.
-    QFont headingFont(int row, int col) const;
+    // The font a cell's text is drawn in: the grid's; a fixed cell's smaller
+    // where its text would not fit the cell.
+    QFont cellFont(int row, int col) const;
 
     // How many scrolling rows fit: the heights from row 0 down are summed, and
     // the first row at which the sum reaches the grid's height, less the fixed

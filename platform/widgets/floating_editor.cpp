@@ -17,12 +17,14 @@ FloatingEditor::FloatingEditor(FlexGrid* grid, Columns columns, StoreRow store)
     editor_ = new QLineEdit(grid->parentWidget() ? grid->parentWidget() : grid);
     editor_->setObjectName(QStringLiteral("atai"));
     editor_->setFrame(false);
+    editor_->setFont(grid->font());
     editor_->resize(twips::toPixels(1365), twips::toPixels(270));
     QPalette p = editor_->palette();
     p.setColor(QPalette::Base, FieldFocus::focusColour());
     editor_->setPalette(p);
     editor_->hide();
     editor_->installEventFilter(this);
+    grid->installEventFilter(this);
     connect(editor_, &QLineEdit::textChanged, this, &FloatingEditor::edited);
     connect(grid, &FlexGrid::clicked, this, [this] {
         if (!columns_.editable.contains(grid_->col()))
@@ -182,6 +184,11 @@ void FloatingEditor::moveTo(int row)
 
 bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == grid_) {
+        if (event->type() == QEvent::FontChange)
+            takeGridFont();
+        return false;
+    }
     for (const Chooser& chooser : std::as_const(choosers_))
         if (watched == chooser.box)
             return chooserEvent(chooser, event);
@@ -221,9 +228,17 @@ bool FloatingEditor::eventFilter(QObject* watched, QEvent* event)
 
 // Choosers
 
+void FloatingEditor::takeGridFont()
+{
+    editor_->setFont(grid_->font());
+    for (const Chooser& chooser : std::as_const(choosers_))
+        chooser.box->setFont(grid_->font());
+}
+
 void FloatingEditor::addChooser(const Chooser& chooser)
 {
     choosers_.append(chooser);
+    chooser.box->setFont(grid_->font());
     chooser.box->hide();
     chooser.box->installEventFilter(this);
     const int i = choosers_.size() - 1;

@@ -29,7 +29,8 @@ public:
     using StoreRow = std::function<bool(int row)>;
 
     // The editor is made as a sibling of the grid, named "atai", 1365 x 270
-    // twips, with the focus colour as its background.
+    // twips, with the focus colour as its background. It and the choosers
+    // draw in the grid's font, and follow it when it changes.
     FloatingEditor(FlexGrid* grid, Columns columns, StoreRow store);
 
     QLineEdit* editor() const { return editor_; }
@@ -90,6 +91,7 @@ protected:
 private:
     void beginTurn();
     void endTurn();
+    void takeGridFont();
     const Chooser* chooserAt(int col) const;
     void placeChooser(const Chooser& chooser);
     void choose(const Chooser& chooser, int index);

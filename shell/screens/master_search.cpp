@@ -122,13 +122,17 @@ ken_mst::ken_mst(int kind, QWidget* mainWindow)
     hyou_go->setFont(screenFont(14.25));
     connect(hyou_go, &FlexGrid::clicked, this, &ken_mst::五十音クリック);
 
+    // The button lies over the label's lower part: the text keeps above it.
+    const QRect switchCaption = twips::rect(4860, 1860, 1095, 345);
+    const QRect switchButton = twips::rect(4920, 2130, 1035, 315);
     Label1 = new QLabel(QStringLiteral("文字切替"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twips::rect(4860, 1860, 1095, 345));
+    Label1->setGeometry(switchCaption);
+    Label1->setContentsMargins(0, 0, 0, switchCaption.bottom() + 4 - switchButton.top());
     Label1->setAlignment(Qt::AlignCenter);
     mojikirikae = new QPushButton(QStringLiteral("通常"), this);
     mojikirikae->setObjectName(QStringLiteral("mojikirikae"));
-    mojikirikae->setGeometry(twips::rect(4920, 2130, 1035, 315));
+    mojikirikae->setGeometry(switchButton);
     connect(mojikirikae, &QPushButton::clicked, this, &ken_mst::文字切替);
 
     hyou = new FlexGrid(this);

@@ -1,6 +1,7 @@
 // Every screen of the program, opened the way the user opens it, on the
 // program's fonts: each child screen lies whole in the main window's area,
-// and each caption fits its box.
+// each caption fits its box and shows whole, and each editor laid over a
+// grid's cell draws in the cell's font.
 #include "app/ridavi/ridavi_app.h"
 
 #include "install/drawing.h"
@@ -17,20 +18,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -66,9 +71,47 @@ int inkHeight(const QFont& font, const QStringList& lines)
     return fm.lineSpacing() * (int(lines.size()) - 1) + ink;
 }
 
+// The text of a button keeps at least this far from the frame at either side.
+constexpr int kButtonTextMargin = 2;
+
 QString needs(int width, int height, const QSize& box)
 {
     return QStringLiteral("needs %1x%2 in %3x%4").arg(width).arg(height).arg(box.width()).arg(box.height());
+}
+
+struct ButtonCaption {
+    QString text;
+    QRect room;
+    Qt::Alignment alignment;
+};
+
+// A button's text and where the style lays it: a push button's (or a picture
+// button's without its picture) centred in its contents, a check box's or
+// option button's beside its mark.
+std::optional<ButtonCaption> buttonCaption(QWidget* w)
+{
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    QString text;
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        text = b->text();
+    } else if (auto* p = qobject_cast<PictureButton*>(w); p && !p->hasPicture()) {
+        text = p->text();
+    } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        contents = QStyle::SE_CheckBoxContents;
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        text = b->text();
+    } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
+        contents = QStyle::SE_RadioButtonContents;
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        text = b->text();
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    QStyleOptionButton o;
+    o.initFrom(w);
+    o.text = text;
+    return ButtonCaption{text, w->style()->subElementRect(contents, &o, w), alignment};
 }
 
 // Why a caption does not fit its box, "" when it does; the width measured by
@@ -96,21 +139,14 @@ QString misfit(QWidget* w)
             return needs(width, height, b->size());
         return {};
     }
-    QString text;
-    if (auto* b = qobject_cast<QPushButton*>(w))
-        text = b->text();
-    else if (auto* p = qobject_cast<PictureButton*>(w); p && !p->hasPicture())
-        text = p->text();
-    if (text.isEmpty())
+    const std::optional<ButtonCaption> caption = buttonCaption(w);
+    if (!caption)
         return {};
-    QStyleOptionButton o;
-    o.initFrom(w);
-    o.text = text;
-    const QRect room = w->style()->subElementRect(QStyle::SE_PushButtonContents, &o, w);
-    const int width = QFontMetrics(w->font()).horizontalAdvance(text);
-    const int height = inkHeight(w->font(), {text});
-    if (width > room.width() || height > room.height())
-        return needs(width, height, room.size());
+    const QRect room = caption->room;
+    const int width = QFontMetrics(w->font()).horizontalAdvance(caption->text);
+    const int height = inkHeight(w->font(), {caption->text});
+    if (width + 2 * kButtonTextMargin > room.width() || height > room.height())
+        return needs(width + 2 * kButtonTextMargin, height, room.size());
     return {};
 }
 
@@ -125,7 +161,7 @@ QStringList gridMisfits(FlexGrid* g)
             const QRect cell = g->cellRect(r, c);
             if (text.isEmpty() || cell.width() <= 0 || cell.height() <= 0)
                 continue;
-            const QFont font = g->headingFont(r, c);
+            const QFont font = g->cellFont(r, c);
             const QFontMetrics fm(font);
             int width = 0;
             const QStringList lines = text.split(u'\n');
@@ -136,6 +172,177 @@ QStringList gridMisfits(FlexGrid* g)
                 out << QStringLiteral("%1 (%2,%3) \"%4\" ").arg(g->objectName()).arg(r).arg(c).arg(text) +
                            needs(width, inkHeight(font, lines), room);
         }
+    return out;
+}
+
+// The ink of text drawn in room by alignment: across, the advance of its
+// lines; down, their glyphs (a line's ascent is its fonts', fallbacks'
+// included).
+QRect inkOf(const QFont& font, const QString& text, const QRect& room, Qt::Alignment alignment)
+{
+    const QFontMetrics fm(font);
+    const QRect box = QApplication::style()->itemTextRect(fm, room, int(alignment), true, text);
+    const QStringList lines = text.split(u'\n');
+    QRect ink;
+    double top = box.top();
+    for (const QString& line : lines) {
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        const QTextLine shape = layout.createLine();
+        layout.endLayout();
+        const QRect glyphs = fm.tightBoundingRect(line);
+        ink |= QRect(box.left(), int(top + shape.ascent()) + glyphs.top(), box.width(), glyphs.height());
+        top += shape.height();
+    }
+    return ink;
+}
+
+// Where a widget's caption is drawn, in its own coordinates; empty for a
+// widget without one.
+QRect captionInk(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty())
+            return {};
+        const int m = l->margin();
+        QRect room = l->contentsRect().adjusted(m, m, -m, -m);
+        if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+            return room;
+        // A framed label keeps half an x from its frame.
+        int indent = l->indent();
+        if (indent < 0 && l->frameWidth() > 0)
+            indent = l->fontMetrics().horizontalAdvance(u'x') / 2 - m;
+        if (indent > 0) {
+            const Qt::Alignment a = l->alignment();
+            if (a & Qt::AlignLeft)
+                room.setLeft(room.left() + indent);
+            if (a & Qt::AlignRight)
+                room.setRight(room.right() - indent);
+            if (a & Qt::AlignTop)
+                room.setTop(room.top() + indent);
+            if (a & Qt::AlignBottom)
+                room.setBottom(room.bottom() - indent);
+        }
+        return inkOf(l->font(), l->text(), room, l->alignment());
+    }
+    const std::optional<ButtonCaption> caption = buttonCaption(w);
+    return caption ? inkOf(w->font(), caption->text, caption->room, caption->alignment) : QRect();
+}
+
+// The part of a widget that hides what lies under it, in the window's
+// coordinates: all of it, except for a bare container or frame (its frame
+// lines only), a label without a background (its frame and its text) and a
+// check box or option button (its mark and its text).
+QRegion hidingPart(QWidget* w, QWidget* window)
+{
+    const QRect all(w->mapTo(window, QPoint(0, 0)), w->size());
+    const QByteArray kind = w->metaObject()->className();
+    auto* label = qobject_cast<QLabel*>(w);
+    auto* check = qobject_cast<QCheckBox*>(w);
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    const bool bare = !w->autoFillBackground() && w->styleSheet().isEmpty() &&
+                      (kind == "QWidget" || kind == "QFrame" || (label && label->pixmap().isNull()) || check || radio);
+    if (!bare)
+        return all;
+    QRegion part;
+    if (check || radio) {
+        QStyleOptionButton o;
+        o.initFrom(w);
+        const QRect mark = w->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &o, w);
+        return QRegion(mark.translated(all.topLeft())) + captionInk(w).translated(all.topLeft());
+    }
+    if (auto* f = qobject_cast<QFrame*>(w); f && f->frameWidth() > 0) {
+        const int fw = f->frameWidth();
+        part = QRegion(all) - QRegion(all.adjusted(fw, fw, -fw, -fw));
+    }
+    if (label)
+        part += captionInk(label).translated(all.topLeft());
+    return part;
+}
+
+// a is drawn over b: b holds it, or of the two children of their closest
+// common ancestor that hold them, a's comes later in the stacking order.
+bool drawnOver(QWidget* a, QWidget* b)
+{
+    if (a->isAncestorOf(b))
+        return false;
+    if (b->isAncestorOf(a))
+        return true;
+    QWidget* ca = a;
+    while (!ca->parentWidget()->isAncestorOf(b))
+        ca = ca->parentWidget();
+    QWidget* cb = b;
+    while (cb->parentWidget() != ca->parentWidget())
+        cb = cb->parentWidget();
+    const QObjectList& order = ca->parentWidget()->children();
+    return order.indexOf(ca) > order.indexOf(cb);
+}
+
+// Why the caption whose ink (in the window's coordinates) owner draws does not
+// show whole: cut by a widget that holds it, or covered by another drawn
+// over it. Editors and choosers laid over a grid's cells are left out, as is
+// what a grid holds for the grid's own headings.
+QStringList hiders(QWidget* owner, const QRect& ink, QWidget* window, const QList<QWidget*>& shown,
+                   const QList<QRect>& grids)
+{
+    QStringList out;
+    for (QWidget* p = owner->parentWidget(); p && p != window; p = p->parentWidget())
+        if (!QRect(p->mapTo(window, QPoint(0, 0)), p->size()).contains(ink))
+            out << QStringLiteral("cut by %1").arg(p->objectName());
+    const bool grid = qobject_cast<FlexGrid*>(owner);
+    for (QWidget* w : shown) {
+        if (w == owner || (grid && owner->isAncestorOf(w)) || !drawnOver(w, owner))
+            continue;
+        const QRect place(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (std::any_of(grids.begin(), grids.end(), [&](const QRect& g) { return g.contains(place); }))
+            continue;
+        if (hidingPart(w, window).intersects(ink))
+            out << QStringLiteral("covered by %1 %2").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                          w->objectName());
+    }
+    return out;
+}
+
+// The captions of a window that other widgets cut or cover, with their names.
+QStringList hiddenCaptions(QWidget* window)
+{
+    QList<QWidget*> shown;
+    QList<QRect> grids;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        shown << w;
+        if (qobject_cast<FlexGrid*>(w))
+            grids << QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    }
+    QStringList out;
+    for (QWidget* w : std::as_const(shown)) {
+        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        if (auto* g = qobject_cast<FlexGrid*>(w)) {
+            for (int r = 0; r < g->rows(); ++r)
+                for (int c = 0; c < g->cols(); ++c) {
+                    const QString text = g->textMatrix(r, c).remove(u'\r');
+                    const QRect cell = g->cellRect(r, c);
+                    if ((r >= g->fixedRows() && c >= g->fixedCols()) || text.isEmpty() || cell.width() <= 0 ||
+                        cell.height() <= 0)
+                        continue;
+                    const QRect ink =
+                        inkOf(g->cellFont(r, c), text, cell.adjusted(3, 0, -3, 0), g->cellAlignment(r, c)) &
+                        g->rect();
+                    for (const QString& why : hiders(g, ink.translated(at), window, shown, grids))
+                        out << QStringLiteral("%1 (%2,%3) \"%4\" %5").arg(g->objectName()).arg(r).arg(c).arg(text, why);
+                }
+            continue;
+        }
+        const QRect ink = captionInk(w);
+        if (ink.isEmpty())
+            continue;
+        for (const QString& why : hiders(w, ink.translated(at), window, shown, grids))
+            out << QStringLiteral("%1 %2 \"%3\" %4")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                            w->property("text").toString(), why);
+    }
     return out;
 }
 
@@ -162,7 +369,7 @@ QStringList misfits(QWidget* window)
                        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
                             w->property("text").toString(), why);
     }
-    return out;
+    return out << hiddenCaptions(window);
 }
 
 } // namespace
@@ -282,6 +489,41 @@ private slots:
         QVERIFY(button);
         const QRect shown(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
         QVERIFY(area->viewport()->rect().contains(shown));
+    }
+
+    // An editor or chooser laid over a grid's cell draws in the cell's font.
+    void editorsDrawInTheirCellsFont_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("col");
+        const auto master = [](int i) { return Steps{"menu:3", QStringLiteral("mst_00.botan_%1").arg(i)}; };
+        QTest::newRow("work kinds, name") << master(1) << "mst_kinsyu" << "atai" << 1;
+        QTest::newRow("work times, time") << master(2) << "mst_kinjikan" << "atai" << 1;
+        QTest::newRow("work times, kind") << master(2) << "mst_kinjikan" << "atai_com_0" << 3;
+        QTest::newRow("work times, computing") << master(2) << "mst_kinjikan" << "atai_com_1" << 5;
+        QTest::newRow("employee work types") << master(3) << "mst_kintype" << "atai_com" << 2;
+        QTest::newRow("attendance, time") << Steps{"menu:1"} << "ent_ridavi" << "atai" << 2;
+        QTest::newRow("attendance, holiday") << Steps{"menu:1"} << "ent_ridavi" << "kyucom" << 7;
+    }
+    void editorsDrawInTheirCellsFont()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(QString, form);
+        QFETCH(QString, editor);
+        QFETCH(int, col);
+        openMain();
+        walk(steps);
+        QWidget* f = screens().form(form);
+        QVERIFY(f);
+        auto* grid = f->findChild<FlexGrid*>(QStringLiteral("hyou"));
+        auto* over = f->findChild<QWidget*>(editor);
+        QVERIFY(grid && over);
+        const QFontInfo cell(grid->cellFont(grid->fixedRows(), col));
+        const QFontInfo shown(over->font());
+        QCOMPARE(shown.family(), cell.family());
+        QCOMPARE(shown.pixelSize(), cell.pixelSize());
     }
 
     void captionsFitTheirBoxes_data()

@@ -1,10 +1,16 @@
 #include "tests/attendance/screens/attendance_fixture.h"
 #include "platform/widgets/picture_button.h"
+#include "attendance/work_type.h"
 #include "tests/support/browser_stub.h"
+#include "tests/support/drawn_texts.h"
 #include "tests/support/scripted_prompt.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QPainter>
 #include <QRadioButton>
+
+#include <algorithm>
 
 class TestEntRidaviLoad : public QObject {
     Q_OBJECT
@@ -44,6 +50,40 @@ private slots:
         QCOMPARE(s->hyou_syain->rows(), 4);
         QCOMPARE(gridRow(s->hyou_syain, 1, 0, 2), QStringLiteral("10|山田 太郎|1"));
         QCOMPARE(gridRow(s->hyou_syain, 3, 0, 2), QStringLiteral("1|鈴木 一郎|10"));
+    }
+
+    // The holiday chooser's list keeps its item texts but shows their parts in
+    // columns: every item's code ends at one place, right of every name.
+    void holidayListLinesUpItsCodes()
+    {
+        AttendanceHarness h;
+        ent_ridavi* s = h.open();
+        QAbstractItemView* view = s->kyucom->view();
+        QList<double> codeEnds;
+        double nameEnd = 0;
+        for (int r = 0; r < s->kyucom->count(); ++r) {
+            const attendance::KyucomChoice parts = attendance::kyucom_choice(s->kyucom->itemText(r));
+            DrawnTexts device;
+            {
+                QPainter p(&device);
+                QStyleOptionViewItem o;
+                o.initFrom(view);
+                o.widget = view;
+                o.rect = QRect(0, 0, 400, 24);
+                view->itemDelegate()->paint(&p, o, s->kyucom->model()->index(r, 0));
+            }
+            const auto code = std::find_if(device.runs.begin(), device.runs.end(),
+                                           [&](const DrawnTexts::Run& run) { return run.text == parts.code; });
+            QVERIFY2(code != device.runs.end(), qPrintable(s->kyucom->itemText(r)));
+            codeEnds << code->right();
+            for (const DrawnTexts::Run& run : std::as_const(device.runs))
+                if (run.text == parts.name)
+                    nameEnd = std::max(nameEnd, run.right());
+        }
+        QVERIFY(nameEnd > 0);
+        for (double end : std::as_const(codeEnds))
+            QCOMPARE(end, codeEnds[0]);
+        QVERIFY(codeEnds[0] > nameEnd);
     }
 
     void listOrderFollowsAndStoresItsSetting()

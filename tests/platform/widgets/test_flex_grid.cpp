@@ -1,6 +1,9 @@
 #include "platform/widgets/flex_grid.h"
+#include "tests/support/drawn_texts.h"
 
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -313,6 +316,46 @@ private slots:
         QCOMPARE(g.table()->rowHeight(1), QFontMetrics(big).height() + 4);
         g.resize(200, 100);
         QCOMPARE(g.cellRect(2, 1).height(), QFontMetrics(big).height() + 4);
+    }
+
+    // Text is drawn in cellFont: the grid's font, and a heading too long for
+    // its cell a smaller size of it.
+    void cellsAreDrawnInCellFont()
+    {
+        FlexGrid g;
+        QFont font(g.font());
+        font.setPixelSize(16);
+        g.setFont(font);
+        g.setRows(2);
+        g.setCols(3);
+        g.setFixedRows(1);
+        g.setFixedCols(1);
+        g.setColWidth(0, 600);
+        g.setColWidth(1, 600);
+        g.setColWidth(2, 1500);
+        const QStringList heading{"右", "長見出表題名称", "見出"}; // one script each: drawn as one run
+        for (int c = 0; c < 3; ++c)
+            g.setTextMatrix(0, c, heading[c]);
+        g.setTextMatrix(1, 1, QStringLiteral("長内容文字列"));
+        g.resize(300, 100);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        DrawnTexts device;
+        {
+            QPainter p(&device);
+            g.table()->viewport()->render(&p);
+        }
+        auto drawnSize = [&](const QString& text) {
+            for (const DrawnTexts::Run& run : device.runs)
+                if (run.text == text)
+                    return QFontInfo(run.font).pixelSize();
+            return 0;
+        };
+        QVERIFY(QFontInfo(g.cellFont(0, 1)).pixelSize() < 16);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(drawnSize(heading[c]), QFontInfo(g.cellFont(0, c)).pixelSize());
+        QCOMPARE(drawnSize(QStringLiteral("長内容文字列")), 16);
+        QCOMPARE(QFontInfo(g.cellFont(1, 1)).pixelSize(), 16);
     }
 
     void hiddenRowsAndColumns()
