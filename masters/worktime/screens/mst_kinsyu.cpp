@@ -24,13 +24,13 @@ mst_kinsyu::mst_kinsyu(QWidget* parent) : QWidget(parent), syudata_([] { return 
     hyou = new FlexGrid(this);
     hyou->setObjectName(QStringLiteral("hyou"));
     hyou->setGeometry(twips::rect(360, 1350, 5115, 5865));
-    // The editor's font, 12 pt, for the cells it lies over as well.
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPointSize(12);
-    hyou->setFont(font);
 
     editor_ = new FloatingEditor(hyou, FloatingEditor::Columns{{1}, 2}, [this](int row) { return マスター登録(row); });
     atai = editor_->editor();
+    // The name editor's own font, larger than the grid's.
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSize(12);
+    atai->setFont(font);
 
     toubotan = makeFocusStop(this);
 

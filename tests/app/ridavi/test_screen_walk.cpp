@@ -499,7 +499,7 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<int>("col");
         const auto master = [](int i) { return Steps{"menu:3", QStringLiteral("mst_00.botan_%1").arg(i)}; };
-        QTest::newRow("work kinds, name") << master(1) << "mst_kinsyu" << "atai" << 1;
+        // The work kinds' name editor keeps a font of its own (12 pt).
         QTest::newRow("work times, time") << master(2) << "mst_kinjikan" << "atai" << 1;
         QTest::newRow("work times, kind") << master(2) << "mst_kinjikan" << "atai_com_0" << 3;
         QTest::newRow("work times, computing") << master(2) << "mst_kinjikan" << "atai_com_1" << 5;
