@@ -865,11 +865,7 @@ void ent_ridavi::保存処理()
         saving_ = false;
         setEnabled(true);
     });
-    SaveParts parts = server_save_parts(saveOptions());
-    parts.writeFailed = [](const DbError& e) {
-        screen_parts::tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
-    };
-    save_records(records, treeFiles(), shared().server_mode == 0, parts);
+    save_records(records, treeFiles(), shared().server_mode == 0, server_save_parts(saveOptions()), saveOptions().clock);
 }
 
 void registerAttendanceScreens(ScreenRegistry& registry)
