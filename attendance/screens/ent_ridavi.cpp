@@ -290,16 +290,10 @@ Db& ent_ridavi::syudata()
 
 void ent_ridavi::リスト初期設定()
 {
-    std::vector<Era> eras;
-    const SharedState& s = shared();
-    for (size_t i = 0; i < s.era_name.size(); ++i)
-        if (!s.era_name[i].toText().isEmpty())
-            eras.push_back({static_cast<int>(s.era_start[i].toInteger()), static_cast<int>(s.era_end[i].toInteger()),
-                            static_cast<int>(s.era_offset[i].toInteger())});
     const QDate now = today();
-    for (const YearItem& y : year_items(now, s.era_display, eras))
+    for (const YearItem& y : year_items(now, -1, 3, shared().era_display, shared_eras(shared())))
         ym[0]->addItem(y.shown, y.western);
-    ym[0]->setCurrentIndex(1);
+    ym[0]->setCurrentIndex(ym[0]->findData(now.year()));
     for (int m = 1; m <= 12; ++m)
         ym[1]->addItem(QString::number(m), m);
     ym[1]->setCurrentIndex(now.month() - 1);
