@@ -112,13 +112,13 @@ void mark_typed(Sheet& sheet, int row, int col)
     sheet.hyou_system.set(row, sys::Flag, time ? flag::Recompute : flag::Changed);
 }
 
-void set_day_kind(Sheet& sheet, int row, const DayKind& kind, const QString& flag)
+void set_day_kind(Sheet& sheet, int row, const DayKind& kind, const QString& dayFlag)
 {
     TextGrid& s = sheet.hyou_system;
     s.set(row, sys::Code, kind.code);
     s.set(row, sys::Name, kind.name);
     s.set(row, sys::DayOff, kind.dayOff);
-    s.set(row, sys::Flag, flag);
+    s.set(row, sys::Flag, dayFlag);
     sheet.hyou.set(row, col::Kind, kind.name);
 }
 

@@ -45,7 +45,7 @@ std::optional<EntryCell> editor_move(const Sheet& sheet, int key, int row, int c
 void mark_typed(Sheet& sheet, int row, int col);
 
 // Writes a day's holiday kind into hyou_system and its name into hyou,
-// with the flag given.
-void set_day_kind(Sheet& sheet, int row, const DayKind& kind, const QString& flag = flag::Changed);
+// flagged dayFlag.
+void set_day_kind(Sheet& sheet, int row, const DayKind& kind, const QString& dayFlag = flag::Changed);
 
 } // namespace attendance

@@ -491,11 +491,11 @@ void ent_ridavi::forgetEmployee()
     workType_ = {};
 }
 
-void ent_ridavi::時間外フォーム呼出処理(Db& db)
+long long ent_ridavi::時間外フォーム呼出処理(Db& db)
 {
     const long long employee = employee_ ? employee_->systemNumber : 0;
     if (employee == 0)
-        return;
+        return 0;
     kintypecd->clear();
     lab[2]->setText(QStringLiteral("設定なし"));
     const EmployeeWorkType type = read_employee_work_type(db, employee);
@@ -503,6 +503,7 @@ void ent_ridavi::時間外フォーム呼出処理(Db& db)
         kintypecd->setText(QString::number(type.code));
     if (type.hasRows)
         lab[2]->setText(type.name);
+    return type.code;
 }
 
 void ent_ridavi::社員選択処理()
@@ -519,8 +520,7 @@ void ent_ridavi::社員選択処理()
     workType_ = {};
     try {
         Db& db = syudata();
-        時間外フォーム呼出処理(db);
-        workType_ = load_work_type_columns(sheet_, db, cell_number(kintypecd->text()));
+        workType_ = load_work_type_columns(sheet_, db, 時間外フォーム呼出処理(db));
         msglab->setText(QStringLiteral("データー抽出中"));
         msglab->repaint();
         load_period(sheet_, db, employee_->systemNumber, period_);

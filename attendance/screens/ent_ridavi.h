@@ -85,7 +85,8 @@ private:
     void 書式設定_社員();
     void 社員マスター全呼出();
     void 社員リストソート処理();
-    void 時間外フォーム呼出処理(Db& db);
+    // Shows the employee's work type in kintypecd and lab(2); its code.
+    long long 時間外フォーム呼出処理(Db& db);
     void chooseEmployee();
     void setEmployee(std::optional<attendance::Employee> employee);
     void forgetEmployee();
