@@ -1,5 +1,6 @@
 #include "attendance/day_computation.h"
 
+#include "attendance/sheet_entry.h"
 #include "shell/time_routines.h"
 
 #include <algorithm>
@@ -9,18 +10,10 @@ namespace attendance {
 
 namespace {
 
-// A clock time: hours (every character before the last two) 0-23,
-// minutes 0-59; an empty cell passes.
+// A clock time: hours 0-23, minutes 0-59; an empty cell passes.
 bool isClockTime(const QString& text)
 {
-    if (text.isEmpty())
-        return true;
-    QString t = time_text_to_hhmm(Value(text)).toText();
-    if (t.size() < 4)
-        t = (QStringLiteral("0000") + t).right(4);
-    const double hours = leadingNumber(t.left(t.size() - 2));
-    const double minutes = leadingNumber(t.right(2));
-    return hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60;
+    return hhmm_within(time_text_to_hhmm(Value(text)));
 }
 
 int weekdayOf(const QString& letter)
@@ -74,7 +67,7 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
     if (editColumn < col::Arrival || editColumn > col::Break)
         return;
     TextGrid& g = sheet.hyou;
-    TextGrid& s = sheet.hyou_system;
+    const TextGrid& s = sheet.hyou_system;
 
     if (editColumn != col::Break)
         for (int c : {col::Arrival, col::Departure})
@@ -136,28 +129,28 @@ void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& r
 
     // The holiday kind of the day.
     if (!g.text(row, col::Work).isEmpty()) {
-        if (leadingNumber(s.text(row, sys::DayOff)) == 0) {
-            g.set(row, col::Kind, rules.defaults.attendName);
-            s.set(row, sys::Name, rules.defaults.attendName);
-            s.set(row, sys::Code, rules.defaults.attendCode);
-            s.set(row, sys::Flag, QStringLiteral("1"));
-            s.set(row, sys::DayOff, QStringLiteral("1"));
-        }
+        if (leadingNumber(s.text(row, sys::DayOff)) == 0)
+            set_day_kind(sheet, row, {rules.defaults.attendCode, rules.defaults.attendName, QStringLiteral("1")});
     } else {
-        g.set(row, col::Kind, QString());
-        s.set(row, sys::Code, QString());
-        s.set(row, sys::Name, QString());
-        s.set(row, sys::Flag, QString());
-        s.set(row, sys::DayOff, QStringLiteral("0"));
+        set_day_kind(sheet, row, {QString(), QString(), QStringLiteral("0")}, flag::Unchanged);
     }
 
     month_pass(sheet, rules.defaults);
 }
 
+bool run_pending_recompute(Sheet& sheet, int row, int editColumn, const DayRules& rules)
+{
+    if (sheet.hyou_system.text(row, sys::Flag) != flag::Recompute)
+        return false;
+    出勤集計処理(sheet, row, editColumn, rules);
+    sheet.hyou_system.set(row, sys::Flag, flag::Changed);
+    return true;
+}
+
 void month_pass(Sheet& sheet, const DefaultKinds& defaults)
 {
     TextGrid& g = sheet.hyou;
-    TextGrid& s = sheet.hyou_system;
+    const TextGrid& s = sheet.hyou_system;
     TextGrid& day = sheet.hyou_day;
     for (int c = 0; c < day.cols(); ++c)
         day.set(daycount::Count, c, QString());
@@ -187,13 +180,8 @@ void month_pass(Sheet& sheet, const DefaultKinds& defaults)
                 if (worked)
                     day.set(daycount::Count, 0, QString::number(cell_number(day.text(daycount::Count, 0)) + 1));
                 day.set(daycount::Count, 1, QString::number(n - cell_number(day.text(daycount::Count, 0))));
-                if (!worked && cell_number(s.text(d, sys::Code)) == 0 && cell_number(g.text(d, col::Day)) != 0) {
-                    s.set(d, sys::Code, defaults.leaveCode);
-                    s.set(d, sys::Name, defaults.leaveName);
-                    s.set(d, sys::Flag, QStringLiteral("1"));
-                    s.set(d, sys::DayOff, QStringLiteral("0"));
-                    g.set(d, col::Kind, defaults.leaveName);
-                }
+                if (!worked && cell_number(s.text(d, sys::Code)) == 0 && cell_number(g.text(d, col::Day)) != 0)
+                    set_day_kind(sheet, d, {defaults.leaveCode, defaults.leaveName, QStringLiteral("0")});
                 休暇出勤日計算処理(sheet, d);
             }
             if (countCol >= 0 && !g.text(d, c).isEmpty())

@@ -21,6 +21,11 @@ struct DayRules {
 // the clock check.
 void 出勤集計処理(Sheet& sheet, int row, int editColumn, const DayRules& rules);
 
+// The recompute a typed time left pending on the row (flag::Recompute), as
+// 出勤集計処理 with the column being left; the day is flagged changed after.
+// False when none was pending.
+bool run_pending_recompute(Sheet& sheet, int row, int editColumn, const DayRules& rules);
+
 // The month pass: day counts, the standard leave kind for empty days and
 // the totals of row 32.
 void month_pass(Sheet& sheet, const DefaultKinds& defaults);

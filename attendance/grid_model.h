@@ -57,10 +57,22 @@ inline constexpr int Count = 41;
 namespace sys {
 inline constexpr int Code = 0;   // holiday-kind code
 inline constexpr int Name = 1;   // holiday-kind name
-inline constexpr int Flag = 2;   // "" unchanged, "1" changed, "2" to recompute
+inline constexpr int Flag = 2;   // flag::Unchanged, Changed or Recompute
 inline constexpr int DayOff = 3; // 休出 of the kind
 inline constexpr int Cols = 4;
 } // namespace sys
+
+// The values of a day's flag in hyou_system.
+namespace flag {
+inline const QString Unchanged;
+inline const QString Changed = QStringLiteral("1");
+inline const QString Recompute = QStringLiteral("2"); // a time was typed
+} // namespace flag
+
+// A day's holiday kind: code, name and 休出 as hyou_system holds them.
+struct DayKind {
+    QString code, name, dayOff;
+};
 
 // Rows of the day-count grid hyou_day.
 namespace daycount {
@@ -79,10 +91,11 @@ struct Sheet {
     TextGrid hyou_system; // per day: code, name, flag, 休出
     TextGrid hyou_day;    // day counts: name, code, count
 
-    // Columns of hyou (8 plus the work kinds).
-    int lastCol() const { return hyou.cols() - 1; }
     // True when the row is a day of the period (its day cell is filled).
     bool isDayRow(int r) const;
+    // True for a cell of a day row that takes input: arrival to the last
+    // work kind.
+    bool isEntryCell(int r, int c) const { return isDayRow(r) && c >= col::Arrival && c < hyou.cols(); }
 };
 
 } // namespace attendance

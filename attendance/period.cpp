@@ -59,10 +59,11 @@ Period attendance_period(int year, int month, int monthStartDay)
     return p;
 }
 
-std::vector<YearItem> year_items(const QDate& today, int eraDisplay, const std::vector<Era>& eras)
+std::vector<YearItem> year_items(const QDate& today, int first, int last, int eraDisplay,
+                                 const std::vector<Era>& eras)
 {
     std::vector<YearItem> items;
-    for (int k = -1; k <= 3; ++k) {
+    for (int k = first; k <= last; ++k) {
         const QDate d = today.addYears(k);
         YearItem item;
         item.western = d.year();
@@ -80,6 +81,17 @@ std::vector<YearItem> year_items(const QDate& today, int eraDisplay, const std::
         items.push_back(item);
     }
     return items;
+}
+
+std::vector<Era> shared_eras(const SharedState& state)
+{
+    std::vector<Era> eras;
+    for (size_t i = 0; i < state.era_name.size(); ++i)
+        if (!state.era_name[i].toText().isEmpty())
+            eras.push_back({static_cast<int>(state.era_start[i].toInteger()),
+                            static_cast<int>(state.era_end[i].toInteger()),
+                            static_cast<int>(state.era_offset[i].toInteger())});
+    return eras;
 }
 
 QString weekday_letter(const QDate& date)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance/grid_model.h"
+#include "shell/shared_state.h"
 
 #include <QDate>
 #include <QString>
@@ -50,10 +51,13 @@ struct Era {
     int offset = 0;
 };
 
-// The five years from today's year - 1 to + 3. Era display 0 shows the
+// The years from today's year + first to + last. Era display 0 shows the
 // western year; 1 the year of the era that holds the date k years after
 // today (the western year when no era holds it).
-std::vector<YearItem> year_items(const QDate& today, int eraDisplay, const std::vector<Era>& eras);
+std::vector<YearItem> year_items(const QDate& today, int first, int last, int eraDisplay,
+                                 const std::vector<Era>& eras);
+// The eras of the shared era table, newest first.
+std::vector<Era> shared_eras(const SharedState& state);
 
 // The letter of a weekday: "日" for Sunday ... "土" for Saturday.
 QString weekday_letter(const QDate& date);

@@ -4,7 +4,6 @@
 #include "platform/process.h"
 #include "platform/prompt.h"
 #include "shell/lock_client.h"
-#include "shell/shared_state.h"
 #include "shell/window_wait.h"
 
 #include <QCoreApplication>
@@ -22,10 +21,7 @@ SaveParts server_save_parts(const SaveOptions& options)
 {
     SaveParts parts;
     const auto lockLimit = options.lockLimit;
-    parts.lock = [lockLimit] {
-        acquire_server_lock(lockLimit);
-        return shared().server_result != 1;
-    };
+    parts.lock = [lockLimit] { return acquire_server_lock(lockLimit); };
     parts.unlock = [lockLimit] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         release_server_lock(lockLimit);
@@ -36,12 +32,11 @@ SaveParts server_save_parts(const SaveOptions& options)
     parts.start = [](const QString& program, const QProcessEnvironment& env) {
         return process::startDetached(program, {}, env);
     };
-    parts.clock = options.clock;
     return parts;
 }
 
 SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, bool standAlone,
-                        const SaveParts& parts)
+                        const SaveParts& parts, const std::function<QDateTime()>& clock)
 {
     if (!parts.lock())
         return SaveResult::NoLock;
@@ -60,10 +55,9 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
     }
     try {
         Db queue = files.reception(1);
-        write_records(queue, records, parts.clock);
+        write_records(queue, records, clock);
     } catch (const DbError& e) {
-        if (parts.writeFailed)
-            parts.writeFailed(e);
+        tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
         return SaveResult::WriteFailed;
     }
     release();

@@ -32,24 +32,21 @@ struct SaveParts {
     std::function<bool(const QString& program)> waitEnded;
     // Starts a program that lives on by itself; false when it cannot start.
     std::function<bool(const QString& program, const QProcessEnvironment& env)> start;
-    // Stamps the written records.
-    std::function<QDateTime()> clock = &QDateTime::currentDateTime;
-    // Tells why the queue could not be written, the lock still held.
-    std::function<void(const DbError&)> writeFailed;
 };
 
 // The lock client, the run marker wait and a detached start, with the
-// limits and the clock of options; writeFailed is left to the caller.
+// limits of options.
 SaveParts server_save_parts(const SaveOptions& options);
 
 enum class SaveResult { Saved, NoLock, ManagerBusy, WriteFailed, ManagerNotStarted };
 
-// Queues the records of a save on reception channel 1 of files: under the
-// server lock, stand-alone only once corsalix has ended; all or none. The
-// lock is given back after the write, then stand-alone starts corsalix of
-// the server root on that root. A busy corsalix and one that cannot start
-// are told here.
+// Queues the records of a save on reception channel 1 of files, stamped
+// from clock: under the server lock, stand-alone only once corsalix has
+// ended; all or none. The lock is given back after the write, then
+// stand-alone starts corsalix of the server root on that root. A busy
+// corsalix, a queue that cannot be written and a corsalix that cannot start
+// are told here, the first two while the lock is still held.
 SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, bool standAlone,
-                        const SaveParts& parts);
+                        const SaveParts& parts, const std::function<QDateTime()>& clock);
 
 } // namespace attendance

@@ -88,9 +88,7 @@ DefaultKinds default_kinds(const std::vector<HolidayKind>& kinds);
 QStringList kyucom_items(const std::vector<HolidayKind>& kinds);
 // The parts of an item: code, name and 休出, each trimmed of half-width
 // blanks (the none item gives "0", its ten U+3000 and "").
-struct KyucomChoice {
-    QString code, name, dayOff;
-};
+using KyucomChoice = DayKind;
 KyucomChoice kyucom_choice(const QString& item);
 
 // Adds the columns of a work type: one hyou column per kind_list entry from

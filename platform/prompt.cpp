@@ -1,5 +1,7 @@
 #include "platform/prompt.h"
 
+#include "platform/db.h"
+
 #include <cstdio>
 
 namespace {
@@ -55,4 +57,10 @@ void setPrompt(Prompt* p)
 void setDefaultPrompt(Prompt* p)
 {
     g_default = p;
+}
+
+void tellFailure(const QString& what, const DbError& error)
+{
+    prompt().tell(what + QStringLiteral("\n\n") + error.file() + QStringLiteral("\n") + error.message(),
+                  QStringLiteral("データベースエラー"), Prompt::Icon::Warning);
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class DbError;
+
 // A save dialog's question.
 struct SaveRequest {
     QString defaultExtension; // a leading "." is dropped
@@ -44,4 +46,8 @@ Prompt& prompt();
 void setPrompt(Prompt* p);
 // The program's own boxes (not owned).
 void setDefaultPrompt(Prompt* p);
+
+// Tells that `what` failed on a database, naming the file and the database's
+// message.
+void tellFailure(const QString& what, const DbError& error);
 

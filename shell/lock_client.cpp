@@ -86,15 +86,16 @@ void LockClient::setState(int state)
     wakeWaits();
 }
 
-void LockClient::acquire(std::chrono::milliseconds limit)
+bool LockClient::acquire(std::chrono::milliseconds limit)
 {
     shared().server_result = 0;
     if (shared().server_mode == 0)
-        return;
+        return true;
     setMark(QStringLiteral("●"));
     setState(Idle);
     lock_connect();
-    if (!waitUntil([] { return shared().lock_state == Held; }, limit, {}, kWaitFlags)) {
+    const bool held = waitUntil([] { return shared().lock_state == Held; }, limit, {}, kWaitFlags);
+    if (!held) {
         if (shared().lock_state == Asked) {
             abandoned_ = true; // a grant may still come: it goes back at once
         } else {
@@ -106,6 +107,7 @@ void LockClient::acquire(std::chrono::milliseconds limit)
                       QStringLiteral("サーバー未接続"));
     }
     setMark(QStringLiteral("◎"));
+    return held;
 }
 
 void LockClient::release(std::chrono::milliseconds limit)
@@ -192,9 +194,9 @@ void LockClient::lock_on_answer(const QByteArray& answer)
     }
 }
 
-void acquire_server_lock(std::chrono::milliseconds limit)
+bool acquire_server_lock(std::chrono::milliseconds limit)
 {
-    LockClient::instance().acquire(limit);
+    return LockClient::instance().acquire(limit);
 }
 
 void release_server_lock(std::chrono::milliseconds limit)

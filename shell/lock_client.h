@@ -22,7 +22,8 @@ class LockClient : public QObject {
 public:
     static LockClient& instance();
 
-    void acquire(std::chrono::milliseconds limit);
+    // False when the lock was not had in time (server_result 1).
+    bool acquire(std::chrono::milliseconds limit);
     void release(std::chrono::milliseconds limit);
 
     // The lock mark of the main window's win_flg: "●" while the lock is being
@@ -48,5 +49,5 @@ private:
     QString mark_;
 };
 
-void acquire_server_lock(std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool acquire_server_lock(std::chrono::milliseconds limit = std::chrono::seconds(10));
 void release_server_lock(std::chrono::milliseconds limit = std::chrono::seconds(10));

@@ -12,18 +12,29 @@ QString padded(const QString& text, int n)
     return (QString(n, u'0') + text).right(n);
 }
 
+struct HourMinute {
+    double hour;
+    double minute;
+};
+
+// The minute from the last two characters, the hour from every one before
+// them; a text of up to four characters is padded with zeros first.
+HourMinute byPosition(QString t)
+{
+    if (t.size() <= 4)
+        t = padded(t, 4);
+    return {leadingNumber(t.left(t.size() - 2)), leadingNumber(t.right(2))};
+}
+
 } // namespace
 
 Value hhmm_to_minutes(const Value& time)
 {
-    QString t = time.toText();
+    const QString t = time.toText();
     if (t.isEmpty())
         return Value();
-    if (t.size() <= 4)
-        t = padded(t, 4);
-    const double hours = leadingNumber(t.left(t.size() - 2));
-    const double minutes = leadingNumber(t.right(2));
-    return Value(hours * 60 + minutes);
+    const HourMinute hm = byPosition(t);
+    return Value(hm.hour * 60 + hm.minute);
 }
 
 Value minutes_to_hhmm(const Value& minutes)
@@ -81,6 +92,20 @@ Value time_text_to_hhmm(const Value& text)
     if (colon < 0)
         return Value(t);
     return Value(leadingNumber(t.left(colon)) * 100 + leadingNumber(t.mid(colon + 1)));
+}
+
+bool hhmm_within(const Value& time, const ClockLimits& limits)
+{
+    const QString t = time.toText();
+    if (t.isEmpty())
+        return true;
+    const HourMinute hm = byPosition(t);
+    if (limits.upTo2400 && hm.hour == 24 && hm.minute == 0)
+        return true;
+    // A stored text may read with a fraction: 23.5 is still within hour 23.
+    if (hm.minute < 0 || hm.minute >= 60)
+        return false;
+    return !limits.lastHour || (hm.hour >= 0 && hm.hour < *limits.lastHour + 1);
 }
 
 int period_day_index(int day, const Value& days_of_first_month)

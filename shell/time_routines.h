@@ -2,6 +2,8 @@
 
 #include "platform/value.h"
 
+#include <optional>
+
 // Time values are numbers hours * 100 + minutes (8:30 is 830, 1:30 the next
 // morning is 2530, 100 hours 30 minutes is 10030); the shown form is the
 // hours, a colon and two minute digits. Conversions go by position: minutes
@@ -26,6 +28,17 @@ Value hhmm_to_time_text(const Value& time);
 Value hhmm_sum_text(const Value& time);
 // "8:30" -> 830; a text without a colon comes back unchanged, as a text.
 Value time_text_to_hhmm(const Value& text);
+
+// What a typed time may hold: a minute of 0-59 and an hour of 0 to lastHour
+// (any hour when none); upTo2400 lets exactly 24:00 pass as well.
+struct ClockLimits {
+    std::optional<int> lastHour = 23;
+    bool upTo2400 = false;
+};
+// Whether the hour and the minute of a time, read by position as
+// hhmm_to_minutes reads them, keep to the limits: by default 830 and 2359
+// pass, 860 and 2400 do not. An empty time passes.
+bool hhmm_within(const Value& time, const ClockLimits& limits = {});
 
 // Row of a day in the attendance period starting on month_start_day; the
 // totals day 32 stays 32. days_of_first_month: the length of the month in

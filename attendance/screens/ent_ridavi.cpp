@@ -2,6 +2,7 @@
 
 #include "attendance/day_computation.h"
 #include "attendance/period_load.h"
+#include "attendance/sheet_entry.h"
 #include "masters/basic/syain_order.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
@@ -16,7 +17,6 @@
 #include "shell/screens/screen_parts.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
-#include "shell/time_routines.h"
 #include "shell/today.h"
 
 #include <QComboBox>
@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
@@ -78,19 +77,6 @@ std::array<QRadioButton*, 2> optionPair(QWidget* form, const QString& panelName,
         pair[i]->setGeometry(twips::rect(i * stepTwips, 0, i == 0 ? stepTwips : 1800, 285));
     }
     return pair;
-}
-
-// A count typed into hyou_day, shown with thousands separators.
-QString countText(long long n)
-{
-    return QLocale(QLocale::English).toString(n);
-}
-
-long long countValue(const QString& shown)
-{
-    QString digits = shown;
-    digits.remove(u',');
-    return cell_number(digits);
 }
 
 // The remark editor keeps the remark one line and within its length.
@@ -228,10 +214,7 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
     editor_->setFollowBothWays(true);
     atai = editor_->editor();
     editor_->setHooks({
-        [this](int r, int c) {
-            const QString& t = sheet_.hyou.text(r, c);
-            return c == col::Remark ? t : time_text_to_hhmm(Value(t)).toText();
-        },
+        [this](int r, int c) { return editor_text(sheet_, r, c); },
         [this](int r, int c, const QString& text) { commitCell(r, c, text); },
         [this](int r, int c) { return beforeTextEditor(r, c); },
     });
@@ -292,16 +275,10 @@ Db& ent_ridavi::syudata()
 
 void ent_ridavi::リスト初期設定()
 {
-    std::vector<Era> eras;
-    const SharedState& s = shared();
-    for (size_t i = 0; i < s.era_name.size(); ++i)
-        if (!s.era_name[i].toText().isEmpty())
-            eras.push_back({static_cast<int>(s.era_start[i].toInteger()), static_cast<int>(s.era_end[i].toInteger()),
-                            static_cast<int>(s.era_offset[i].toInteger())});
     const QDate now = today();
-    for (const YearItem& y : year_items(now, s.era_display, eras))
+    for (const YearItem& y : year_items(now, -1, 3, shared().era_display, shared_eras(shared())))
         ym[0]->addItem(y.shown, y.western);
-    ym[0]->setCurrentIndex(1);
+    ym[0]->setCurrentIndex(ym[0]->findData(now.year()));
     for (int m = 1; m <= 12; ++m)
         ym[1]->addItem(QString::number(m), m);
     ym[1]->setCurrentIndex(now.month() - 1);
@@ -496,28 +473,31 @@ void ent_ridavi::chooseEmployee()
     const int r = hyou_syain->row();
     if (r < 1 || r >= hyou_syain->rows())
         return;
-    syainsyscd->setText(hyou_syain->textMatrix(r, 2));
-    syalab[0]->setText(hyou_syain->textMatrix(r, 0) + u':' + hyou_syain->textMatrix(r, 1));
-    employee_ = {hyou_syain->textMatrix(r, 0), cell_number(syainsyscd->text()),
-                 hyou_syain->textMatrix(r, 1)};
+    setEmployee(Employee{hyou_syain->textMatrix(r, 0), cell_number(hyou_syain->textMatrix(r, 2)),
+                         hyou_syain->textMatrix(r, 1)});
     社員選択処理();
+}
+
+void ent_ridavi::setEmployee(std::optional<Employee> employee)
+{
+    employee_ = std::move(employee);
+    syainsyscd->setText(employee_ ? QString::number(employee_->systemNumber) : QString());
+    syalab[0]->setText(employee_ ? employee_->number + u':' + employee_->name : QString());
 }
 
 void ent_ridavi::forgetEmployee()
 {
-    syainsyscd->clear();
+    setEmployee(std::nullopt);
     kintypecd->clear();
-    syalab[0]->clear();
     lab[2]->clear();
-    employee_ = {};
     workType_ = {};
 }
 
-void ent_ridavi::時間外フォーム呼出処理(Db& db)
+long long ent_ridavi::時間外フォーム呼出処理(Db& db)
 {
-    const long long employee = cell_number(syainsyscd->text());
+    const long long employee = employee_ ? employee_->systemNumber : 0;
     if (employee == 0)
-        return;
+        return 0;
     kintypecd->clear();
     lab[2]->setText(QStringLiteral("設定なし"));
     const EmployeeWorkType type = read_employee_work_type(db, employee);
@@ -525,6 +505,7 @@ void ent_ridavi::時間外フォーム呼出処理(Db& db)
         kintypecd->setText(QString::number(type.code));
     if (type.hasRows)
         lab[2]->setText(type.name);
+    return type.code;
 }
 
 void ent_ridavi::社員選択処理()
@@ -534,18 +515,17 @@ void ent_ridavi::社員選択処理()
     parkChooser(-5000);
     editor_->commit();
     atai->hide();
-    if (leadingNumber(syainsyscd->text()) == 0)
+    if (!employee_ || employee_->systemNumber == 0)
         return;
     書式設定();
     書式設定_日();
     workType_ = {};
     try {
         Db& db = syudata();
-        時間外フォーム呼出処理(db);
-        workType_ = load_work_type_columns(sheet_, db, cell_number(kintypecd->text()));
+        workType_ = load_work_type_columns(sheet_, db, 時間外フォーム呼出処理(db));
         msglab->setText(QStringLiteral("データー抽出中"));
         msglab->repaint();
-        load_period(sheet_, db, employee_.systemNumber, period_);
+        load_period(sheet_, db, employee_->systemNumber, period_);
         trim_count_columns(sheet_);
         msglab->setText(QStringLiteral("抽出終了"));
         msglab->repaint();
@@ -569,13 +549,18 @@ void ent_ridavi::社員選択処理()
 
 // ---- Computation ------------------------------------------------------
 
-void ent_ridavi::出勤集計処理(int g_hy)
+DayRules ent_ridavi::dayRules() const
 {
     DayRules rules;
     rules.ranges = &workType_.range_table;
     rules.defaults = defaults_;
     rules.netOfBreaks = kyuflg[1]->isChecked();
-    attendance::出勤集計処理(sheet_, g_hy, edit_cell[0], rules);
+    return rules;
+}
+
+void ent_ridavi::出勤集計処理(int g_hy)
+{
+    attendance::出勤集計処理(sheet_, g_hy, edit_cell[0], dayRules());
     showSheet();
 }
 
@@ -589,7 +574,7 @@ void ent_ridavi::休暇出勤日計算処理(int get_hyouy)
 
 bool ent_ridavi::employeeChosen() const
 {
-    return !syainsyscd->text().isEmpty();
+    return employee_.has_value();
 }
 
 void ent_ridavi::tellNoEmployee()
@@ -601,16 +586,13 @@ void ent_ridavi::tellNoEmployee()
 // the totals row take none.
 bool ent_ridavi::editableCell(int row, int col) const
 {
-    return employeeChosen() && sheet_.isDayRow(row) && col >= col::Arrival && col < sheet_.hyou.cols();
+    return employeeChosen() && sheet_.isEntryCell(row, col);
 }
 
 void ent_ridavi::runPendingRecompute()
 {
-    const int p = edit_cell[1];
-    if (leadingNumber(sheet_.hyou_system.text(p, sys::Flag)) == 2) {
-        出勤集計処理(p);
-        sheet_.hyou_system.set(p, sys::Flag, QStringLiteral("1"));
-    }
+    if (run_pending_recompute(sheet_, edit_cell[1], edit_cell[0], dayRules()))
+        showSheet();
 }
 
 bool ent_ridavi::beforeTextEditor(int row, int col)
@@ -630,27 +612,14 @@ bool ent_ridavi::beforeTextEditor(int row, int col)
 
 void ent_ridavi::commitCell(int row, int col, const QString& text)
 {
-    QString cell;
-    if (col == col::Remark) {
-        cell = trimBlanks(fit_remark(text, text.size()).text);
-    } else {
-        cell = hhmm_to_time_text(Value(text)).toText();
-        const QString last4 = (QStringLiteral("0000") + text).right(4);
-        if (leadingNumber(last4.mid(2, 2)) > 59)
-            cell.clear();
-    }
-    sheet_.hyou.set(row, col, cell);
+    commit_cell(sheet_, row, col, text);
     showDay(row);
 }
 
 void ent_ridavi::markTyped()
 {
-    const int c = edit_cell[0];
-    const int r = edit_cell[1];
-    if (!editableCell(r, c))
-        return;
-    const bool times = c == col::Arrival || c == col::Departure || c == col::Break;
-    sheet_.hyou_system.set(r, sys::Flag, times ? QStringLiteral("2") : QStringLiteral("1"));
+    if (employeeChosen())
+        mark_typed(sheet_, edit_cell[1], edit_cell[0]);
 }
 
 void ent_ridavi::commitEditing()
@@ -662,43 +631,13 @@ void ent_ridavi::commitEditing()
 // A key move of the text editor; false when the key is not a move.
 bool ent_ridavi::moveEditor(int key)
 {
-    const int c = edit_cell[0];
-    const int r = edit_cell[1];
-    int tr = r, tc = c;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (c == col::Arrival || c == col::Departure)
-            tc = c + 1;
-        else if (r < row::Totals) {
-            tr = r + 1;
-            tc = col::Arrival;
-        }
-        break;
-    case Qt::Key_Right:
-        if (c == col::Remark)
-            tc = col::FirstWorkKind;
-        else
-            tc = c + 1;
-        break;
-    case Qt::Key_Left:
-        if (c > col::Arrival)
-            tc = c == col::FirstWorkKind ? col::Remark : c - 1;
-        break;
-    case Qt::Key_Down:
-        if (r < row::Totals)
-            tr = r + 1;
-        break;
-    case Qt::Key_Up:
-        if (r > row::FirstDay)
-            tr = r - 1;
-        break;
-    default:
+    const EntryCell from{edit_cell[1], edit_cell[0]};
+    const std::optional<EntryCell> to = editor_move(sheet_, key, from.row, from.col);
+    if (!to)
         return false;
-    }
-    if ((tr == r && tc == c) || !editableCell(tr, tc) || tc == col::Kind)
+    if (*to == from || !employeeChosen())
         return true;
-    hyou->setCurrentCell(tr, tc);
+    hyou->setCurrentCell(to->row, to->col);
     editor_->commit();
     editor_->place();
     return true;
@@ -748,11 +687,7 @@ void ent_ridavi::chooserPicked(int index)
         const QStringList item = kyucom->itemData(index).toStringList();
         const int r = edit_cell[1];
         if (sheet_.isDayRow(r)) {
-            sheet_.hyou_system.set(r, sys::Code, item.value(0));
-            sheet_.hyou_system.set(r, sys::Name, item.value(1));
-            sheet_.hyou_system.set(r, sys::DayOff, item.value(2));
-            sheet_.hyou_system.set(r, sys::Flag, QStringLiteral("1"));
-            sheet_.hyou.set(r, col::Kind, item.value(1));
+            set_day_kind(sheet_, r, {item.value(0), item.value(1), item.value(2)});
             showDay(r);
         }
     }
@@ -787,38 +722,11 @@ void ent_ridavi::gridScrolled()
 void ent_ridavi::countKey(QKeyEvent* e)
 {
     const int c = hyou_day->col();
-    if (c < 0 || c >= sheet_.hyou_day.cols())
+    if (!type_count(sheet_, c, e->key(), e->text()))
         return;
-    QString shown = sheet_.hyou_day.text(daycount::Count, c);
-    const QString t = e->text();
-    if (e->key() == Qt::Key_Delete) {
-        shown.clear();
-    } else if (t.size() == 1 && t[0].isDigit() && t[0].unicode() < 128) {
-        const bool negative = shown.startsWith(u'-');
-        QString digits = shown;
-        digits.remove(u',').remove(u'-');
-        digits += t;
-        const long long n = cell_number(digits);
-        if (n > daycount::MaxTyped) {
-            e->accept();
-            return;
-        }
-        shown = countText(negative ? -n : n);
-    } else if (e->key() == Qt::Key_Backspace) {
-        const long long n = countValue(shown) / 10;
-        shown = n == 0 ? QString() : countText(n);
-    } else if (t == QStringLiteral("-")) {
-        if (!shown.isEmpty()) {
-            e->accept();
-            return;
-        }
-        shown = t;
-    } else {
-        return;
-    }
     e->accept();
-    sheet_.hyou_day.set(daycount::Count, c, shown);
-    hyou_day->setTextMatrix(daycount::Count, c, shown);
+    if (hyou_day->textMatrix(daycount::Count, c) != sheet_.hyou_day.text(daycount::Count, c))
+        hyou_day->setTextMatrix(daycount::Count, c, sheet_.hyou_day.text(daycount::Count, c));
 }
 
 bool ent_ridavi::eventFilter(QObject* watched, QEvent* event)
@@ -855,7 +763,7 @@ void ent_ridavi::保存処理()
     if (saving_)
         return;
     commitEditing();
-    const std::vector<QueueRecord> records = build_save_records(sheet_, period_, employee_);
+    const std::vector<QueueRecord> records = build_save_records(sheet_, period_, employee_.value_or(Employee{}));
     if (records.empty())
         return;
     saving_ = true;
@@ -867,11 +775,7 @@ void ent_ridavi::保存処理()
         saving_ = false;
         setEnabled(true);
     });
-    SaveParts parts = server_save_parts(saveOptions());
-    parts.writeFailed = [](const DbError& e) {
-        screen_parts::tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
-    };
-    save_records(records, treeFiles(), shared().server_mode == 0, parts);
+    save_records(records, treeFiles(), shared().server_mode == 0, server_save_parts(saveOptions()), saveOptions().clock);
 }
 
 void registerAttendanceScreens(ScreenRegistry& registry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attendance/day_computation.h"
 #include "attendance/grid_model.h"
 #include "attendance/period.h"
 #include "attendance/reception_records.h"
@@ -51,7 +52,6 @@ public:
     const attendance::Period& period() const { return period_; }
     const attendance::DefaultKinds& defaultKinds() const { return defaults_; }
     const attendance::WorkType& workType() const { return workType_; }
-    bool saving() const { return saving_; }
 
     // (0) column, (1) row of the hyou cell under the editor.
     std::array<int, 2> edit_cell{2, 1};
@@ -85,8 +85,10 @@ private:
     void 書式設定_社員();
     void 社員マスター全呼出();
     void 社員リストソート処理();
-    void 時間外フォーム呼出処理(Db& db);
+    // Shows the employee's work type in kintypecd and lab(2); its code.
+    long long 時間外フォーム呼出処理(Db& db);
     void chooseEmployee();
+    void setEmployee(std::optional<attendance::Employee> employee);
     void forgetEmployee();
     attendance::Period chosenPeriod() const;
 
@@ -96,6 +98,8 @@ private:
     void showDay(int row);
     void showTotalsAndCounts();
     void showSheet();
+
+    attendance::DayRules dayRules() const;
 
     // Editing.
     bool employeeChosen() const;
@@ -117,7 +121,7 @@ private:
     attendance::Period period_;
     attendance::WorkType workType_;
     attendance::DefaultKinds defaults_;
-    attendance::Employee employee_;
+    std::optional<attendance::Employee> employee_; // shown in syainsyscd and syalab(0)
     std::optional<Db> db_;
     FloatingEditor* editor_ = nullptr;
     bool loaded_ = false;

@@ -73,20 +73,7 @@ DayCells switchDay(Buffer& buffer, int before, int after, const DayCells& shown,
 
 QString committedTime(int col, const QString& typed)
 {
-    const QString text = hhmm_to_time_text(Value(typed)).toText();
-    if (text.isEmpty())
-        return text;
-    // The hour and minute as hhmm_to_minutes reads them.
-    QString digits = typed;
-    if (digits.size() <= 4)
-        digits = (QStringLiteral("0000") + digits).right(4);
-    const double hour = leadingNumber(digits.left(digits.size() - 2));
-    const double minute = leadingNumber(digits.right(2));
-    if (col == 2 && hour == 24 && minute == 0)
-        return text;
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
-        return QString();
-    return text;
+    return hhmm_within(Value(typed), {23, col == 2}) ? hhmm_to_time_text(Value(typed)).toText() : QString();
 }
 
 std::optional<Cell> keyMove(int key, int row, int col)

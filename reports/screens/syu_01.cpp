@@ -1,5 +1,6 @@
 #include "reports/screens/syu_01.h"
 
+#include "attendance/period.h"
 #include "masters/basic/syain_order.h"
 #include "platform/paths.h"
 #include "platform/twips.h"
@@ -93,14 +94,6 @@ QLineEdit* offFormBox(QWidget* parent, const QString& name, int left, int top)
     e->setAttribute(Qt::WA_InputMethodEnabled, false);
     e->setGeometry(twips::toPixels(left), twips::toPixels(top), 20, 20);
     return e;
-}
-
-QString yearText(const QDate& d)
-{
-    const QString shown = format_date_short(Value(d.year() * 10000 + d.month() * 100 + d.day()),
-                                            Value(shared().era_display))
-                              .toText();
-    return numberTextOf(shown.section(u'/', 0, 0));
 }
 
 Value dateNumber(const QDate& d)
@@ -384,11 +377,12 @@ void syu_01::formLoad()
         ymd[1]->setText(format_date_short(dateNumber(last), Value(shared().era_display)).toText());
     }
     if (reportNo() == 4) {
-        for (int y = -3; y <= 3; ++y)
-            yyyymm[0]->addItem(yearText(now.addYears(y)), now.addYears(y).year());
+        for (const attendance::YearItem& y :
+             attendance::year_items(now, -3, 3, shared().era_display, attendance::shared_eras(shared())))
+            yyyymm[0]->addItem(y.shown, y.western);
         for (int m = 1; m <= 12; ++m)
             yyyymm[1]->addItem(QString::number(m));
-        yyyymm[0]->setCurrentIndex(3);
+        yyyymm[0]->setCurrentIndex(yyyymm[0]->findData(now.year()));
         yyyymm[1]->setCurrentIndex(now.month() - 1);
         for (int i = 0; i < 2; ++i)
             yyyymmAccepted[i] = yyyymm[i]->currentText();

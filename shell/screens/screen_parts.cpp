@@ -101,10 +101,4 @@ QLabel* heading(QWidget* form, const QString& title, int leftTwips, int topTwips
     return label;
 }
 
-void tellFailure(const QString& what, const DbError& error)
-{
-    prompt().tell(what + QStringLiteral("\n\n") + error.file() + QStringLiteral("\n") + error.message(),
-                  QStringLiteral("データベースエラー"), Prompt::Icon::Warning);
-}
-
 } // namespace screen_parts

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/prompt.h"
+
 #include <QString>
 
 #include <array>
 #include <functional>
 
-class DbError;
 class PictureButton;
 class QLabel;
 class QWidget;
@@ -43,6 +44,6 @@ QLabel* heading(QWidget* form, const QString& title, int leftTwips, int topTwips
 
 // Tells the user that the database could not be read or written, naming the
 // file; the screen keeps its input.
-void tellFailure(const QString& what, const DbError& error);
+using ::tellFailure;
 
 } // namespace screen_parts

@@ -155,11 +155,11 @@ private slots:
                 s << i.shown + QLatin1Char('=') + QString::number(i.western);
             return s.join(u' ');
         };
-        QCOMPARE(shown(year_items(QDate(2026, 12, 14), 0, eras)),
+        QCOMPARE(shown(year_items(QDate(2026, 12, 14), -1, 3, 0, eras)),
                  QStringLiteral("2025=2025 2026=2026 2027=2027 2028=2028 2029=2029"));
-        QCOMPARE(shown(year_items(QDate(2026, 12, 14), 1, eras)), QStringLiteral("7=2025 8=2026 9=2027 10=2028 11=2029"));
+        QCOMPARE(shown(year_items(QDate(2026, 12, 14), -1, 3, 1, eras)), QStringLiteral("7=2025 8=2026 9=2027 10=2028 11=2029"));
         // Across an era change each item keeps its own western year.
-        QCOMPARE(shown(year_items(QDate(2018, 3, 1), 1, eras)), QStringLiteral("29=2017 30=2018 31=2019 2=2020 3=2021"));
+        QCOMPARE(shown(year_items(QDate(2018, 3, 1), -1, 3, 1, eras)), QStringLiteral("29=2017 30=2018 31=2019 2=2020 3=2021"));
     }
 };
 

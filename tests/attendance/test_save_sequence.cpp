@@ -4,7 +4,6 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 
-#include <QFileInfo>
 #include <QTest>
 
 using namespace attendance;
@@ -64,14 +63,45 @@ struct Save {
             env = with;
             return starts;
         };
-        p.clock = [] { return kSaveTime; };
-        p.writeFailed = [this](const DbError& e) {
-            calls << QStringLiteral("failed %1 %2").arg(QFileInfo(e.file()).fileName()).arg(queued());
-        };
         return p;
     }
 
-    SaveResult run(bool standAlone) { return save_records(kRecords, files, standAlone, parts()); }
+    SaveResult run(bool standAlone)
+    {
+        return save_records(kRecords, files, standAlone, parts(), [] { return kSaveTime; });
+    }
+};
+
+// Writes each box into the save's calls, with its title and the number of
+// records queued at that moment, then lets the scripted prompt answer it.
+class NotedPrompt : public Prompt {
+public:
+    NotedPrompt(Save& save, ScriptedPrompt& answers) : save_(save), answers_(answers) { setPrompt(this); }
+    ~NotedPrompt() override { setPrompt(&answers_); }
+
+    void tell(const QString& text, const QString& title, Icon icon) override
+    {
+        save_.calls << QStringLiteral("told %1 %2").arg(title).arg(save_.queued());
+        answers_.tell(text, title, icon);
+    }
+    bool ask(const QString& text, const QString& title, Icon icon) override { return answers_.ask(text, title, icon); }
+    bool okCancel(const QString& text, const QString& title, Icon icon) override
+    {
+        return answers_.okCancel(text, title, icon);
+    }
+    std::optional<QString> input(const QString& text, const QString& title, const QString& initial) override
+    {
+        return answers_.input(text, title, initial);
+    }
+    std::optional<QString> inputMasked(const QString& text, const QString& title) override
+    {
+        return answers_.inputMasked(text, title);
+    }
+    QString savePath(const SaveRequest& request) override { return answers_.savePath(request); }
+
+private:
+    Save& save_;
+    ScriptedPrompt& answers_;
 };
 
 } // namespace
@@ -88,12 +118,13 @@ private slots:
         QTest::addColumn<bool>("queueFails");
         QTest::addColumn<SaveResult>("result");
         QTest::addColumn<QString>("calls");
-        QTest::addColumn<QString>("told"); // title|text of the one box, "" for none
+        QTest::addColumn<QString>("told"); // title|text of the one box, "" for none; %1 the queue's file
         QTest::addColumn<int>("queued");
 
         const QString busy = QStringLiteral("プログラム使用中|もう一度、ボタンを押してください");
         const QString notStarted = QStringLiteral("起動エラー|受信プログラム corsalix を起動できませんでした。\n"
                                                   "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。");
+        const QString notWritten = QStringLiteral("データベースエラー|出勤データを登録できませんでした。\n\n%1\ndisk full");
         QTest::newRow("stand-alone") << true << true << true << true << false << SaveResult::Saved
                                      << "lock|wait corsalix|unlock 3|start 3" << QString() << 3;
         QTest::newRow("networked: no wait, no start") << false << true << false << false << false << SaveResult::Saved
@@ -103,14 +134,15 @@ private slots:
         QTest::newRow("networked lock timed out") << false << false << true << true << false << SaveResult::NoLock
                                                   << "lock" << QString() << 0;
         QTest::newRow("corsalix still running") << true << true << false << true << false << SaveResult::ManagerBusy
-                                                << "lock|wait corsalix|unlock 0" << busy << 0;
+                                                << "lock|wait corsalix|told プログラム使用中 0|unlock 0" << busy << 0;
         QTest::newRow("corsalix cannot start") << true << true << true << false << false
                                                << SaveResult::ManagerNotStarted
-                                               << "lock|wait corsalix|unlock 3|start 3" << notStarted << 3;
+                                               << "lock|wait corsalix|unlock 3|start 3|told 起動エラー 3" << notStarted
+                                               << 3;
         QTest::newRow("queue fails") << true << true << true << true << true << SaveResult::WriteFailed
-                                     << "lock|wait corsalix|failed hanjyusin01.mdb 0|unlock 0" << QString() << 0;
+                                     << "lock|wait corsalix|told データベースエラー 0|unlock 0" << notWritten << 0;
         QTest::newRow("networked queue fails") << false << true << true << true << true << SaveResult::WriteFailed
-                                               << "lock|failed hanjyusin01.mdb 0|unlock 0" << QString() << 0;
+                                               << "lock|told データベースエラー 0|unlock 0" << notWritten << 0;
     }
     void paths()
     {
@@ -131,9 +163,12 @@ private slots:
         if (queueFails) // the last record refused, after the others went in
             s.files.reception(1).execScript(QStringLiteral(R"(CREATE TRIGGER "full" BEFORE INSERT ON "jyusin"
                 WHEN NEW."1" = '54' BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
+        if (told.contains(QStringLiteral("%1")))
+            told = told.arg(tree::receptionDb(s.tree.root(), 1));
         ScriptedPrompt p;
         if (!told.isEmpty())
             p.expectTell(told.section(u'|', 1));
+        NotedPrompt noted(s, p);
         QCOMPARE(s.run(standAlone), result);
         QCOMPARE(s.calls.join(u'|'), calls);
         QCOMPARE(p.shown(), told.isEmpty() ? QStringList() : QStringList{told});

@@ -72,7 +72,7 @@ private slots:
         pointAt(server.port());
         QSignalSpy marks(&LockClient::instance(), &LockClient::markChanged);
 
-        acquire_server_lock(5s);
+        QVERIFY(acquire_server_lock(5s));
         QCOMPARE(shared().server_result, 0);
         QCOMPARE(shared().lock_state, 3);
 
@@ -108,7 +108,7 @@ private slots:
 
         ScriptedPrompt p;
         p.expectTell(kNoAccess);
-        acquire_server_lock(300ms);
+        QVERIFY(!acquire_server_lock(300ms));
         QVERIFY(p.done());
         QCOMPARE(p.shown().first(), QStringLiteral("サーバー未接続|") + kNoAccess);
         QCOMPARE(shared().server_result, 1);
@@ -189,7 +189,7 @@ private slots:
         shared().server_mode = 0;
         QSignalSpy marks(&LockClient::instance(), &LockClient::markChanged);
 
-        acquire_server_lock(5s);
+        QVERIFY(acquire_server_lock(5s));
         QCOMPARE(shared().server_result, 0);
         release_server_lock(5s);
         QCOMPARE(shared().server_result, 0);

@@ -189,6 +189,42 @@ private slots:
     }
 
     // Sums of many hours go to text and back to minutes unchanged.
+    // The hour and minute of a typed time against each caller's limits:
+    // lastHour -1 for any hour.
+    void within_data()
+    {
+        QTest::addColumn<Value>("time");
+        QTest::addColumn<int>("lastHour");
+        QTest::addColumn<bool>("upTo2400");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("830") << Value(830) << 23 << false << true;
+        QTest::newRow("2359") << Value("2359") << 23 << false << true;
+        QTest::newRow("7, padded to 0007") << Value("7") << 23 << false << true;
+        QTest::newRow("empty passes") << Value() << 23 << false << true;
+        QTest::newRow("860, minute 60") << Value("860") << 23 << false << false;
+        QTest::newRow("2400 as a start") << Value("2400") << 23 << false << false;
+        QTest::newRow("2400 as an end") << Value("2400") << 23 << true << true;
+        QTest::newRow("2401 as an end") << Value("2401") << 23 << true << false;
+        QTest::newRow("12400, hour 124") << Value("12400") << 23 << true << false;
+        QTest::newRow("12345, hour 123") << Value("12345") << 23 << false << false;
+        QTest::newRow("-830, hour -8") << Value("-830") << 23 << false << false;
+        QTest::newRow("8-30, hour 8") << Value("8-30") << 23 << false << true;
+        QTest::newRow("stored 23.559, hour 23.5") << Value("23.559") << 23 << false << true;
+        QTest::newRow("any hour: 12345") << Value("12345") << -1 << false << true;
+        QTest::newRow("any hour: 2500") << Value("2500") << -1 << false << true;
+        QTest::newRow("any hour: minute 75") << Value("875") << -1 << false << false;
+        QTest::newRow("any hour: 7 characters, minute 67") << Value("1234567") << -1 << false << false;
+    }
+    void within()
+    {
+        QFETCH(Value, time);
+        QFETCH(int, lastHour);
+        QFETCH(bool, upTo2400);
+        QFETCH(bool, within);
+        const ClockLimits limits{lastHour < 0 ? std::nullopt : std::optional<int>(lastHour), upTo2400};
+        QCOMPARE(hhmm_within(time, limits), within);
+    }
+
     void sumsRoundTrip_data()
     {
         QTest::addColumn<int>("minutes");
