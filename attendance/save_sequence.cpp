@@ -48,7 +48,10 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
         parts.unlock();
     };
     const auto releaseOnExit = qScopeGuard(release);
+    // The lock goes back before a box waits for the user: other PCs save
+    // meanwhile.
     if (standAlone && !parts.waitEnded(kManager)) {
+        release();
         prompt().tell(QStringLiteral("もう一度、ボタンを押してください"), QStringLiteral("プログラム使用中"),
                       Prompt::Icon::Information);
         return SaveResult::ManagerBusy;
@@ -57,6 +60,7 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
         Db queue = files.reception(1);
         write_records(queue, records, clock);
     } catch (const DbError& e) {
+        release();
         tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
         return SaveResult::WriteFailed;
     }

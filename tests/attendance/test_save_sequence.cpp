@@ -134,15 +134,15 @@ private slots:
         QTest::newRow("networked lock timed out") << false << false << true << true << false << SaveResult::NoLock
                                                   << "lock" << QString() << 0;
         QTest::newRow("corsalix still running") << true << true << false << true << false << SaveResult::ManagerBusy
-                                                << "lock|wait corsalix|told プログラム使用中 0|unlock 0" << busy << 0;
+                                                << "lock|wait corsalix|unlock 0|told プログラム使用中 0" << busy << 0;
         QTest::newRow("corsalix cannot start") << true << true << true << false << false
                                                << SaveResult::ManagerNotStarted
                                                << "lock|wait corsalix|unlock 3|start 3|told 起動エラー 3" << notStarted
                                                << 3;
         QTest::newRow("queue fails") << true << true << true << true << true << SaveResult::WriteFailed
-                                     << "lock|wait corsalix|told データベースエラー 0|unlock 0" << notWritten << 0;
+                                     << "lock|wait corsalix|unlock 0|told データベースエラー 0" << notWritten << 0;
         QTest::newRow("networked queue fails") << false << true << true << true << true << SaveResult::WriteFailed
-                                               << "lock|told データベースエラー 0|unlock 0" << notWritten << 0;
+                                               << "lock|unlock 0|told データベースエラー 0" << notWritten << 0;
     }
     void paths()
     {
