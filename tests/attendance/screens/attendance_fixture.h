@@ -119,6 +119,16 @@ inline void chooseEmployee(ent_ridavi* s, const QString& number)
     clickCell(s->hyou_syain, r, 0);
 }
 
+// Types a day's arrival and departure, each committed with Enter.
+inline void typeDayTimes(ent_ridavi* s, int day, const QString& arrival, const QString& departure)
+{
+    clickCell(s->hyou, day, 2);
+    QTest::keyClicks(s->atai, arrival);
+    QTest::keyClick(s->atai, Qt::Key_Return);
+    QTest::keyClicks(s->atai, departure);
+    QTest::keyClick(s->atai, Qt::Key_Return);
+}
+
 // A row of a grid, columns from..to joined by "|".
 inline QString gridRow(FlexGrid* g, int row, int from, int to)
 {

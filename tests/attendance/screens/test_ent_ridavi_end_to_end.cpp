@@ -29,11 +29,7 @@ private slots:
         QCOMPARE(s->hyou->textMatrix(3, 7), QStringLiteral("病欠"));
         QCOMPARE(s->hyou_day->textMatrix(2, 5), QStringLiteral("1"));
         // Day 1 worked; day 3's kind cleared with the none item.
-        clickCell(s->hyou, 1, 2);
-        QTest::keyClicks(s->atai, QStringLiteral("800"));
-        QTest::keyClick(s->atai, Qt::Key_Return);
-        QTest::keyClicks(s->atai, QStringLiteral("1930"));
-        QTest::keyClick(s->atai, Qt::Key_Return);
+        typeDayTimes(s, 1, QStringLiteral("800"), QStringLiteral("1930"));
         clickCell(s->hyou, 3, 7);
         s->kyucom->setCurrentIndex(0);
         QVERIFY(s->hyou_day->textMatrix(2, 5).isEmpty());

@@ -49,11 +49,7 @@ struct Saving {
         ent_ridavi::saveOptions().clock = [] { return kSaveTime; };
         s = h.open();
         chooseEmployee(s, QStringLiteral("10"));
-        clickCell(s->hyou, 1, 2);
-        QTest::keyClicks(s->atai, QStringLiteral("800"));
-        QTest::keyClick(s->atai, Qt::Key_Return);
-        QTest::keyClicks(s->atai, QStringLiteral("1930"));
-        QTest::keyClick(s->atai, Qt::Key_Return);
+        typeDayTimes(s, 1, QStringLiteral("800"), QStringLiteral("1930"));
     }
     ~Saving() { ent_ridavi::saveOptions() = {}; }
 

@@ -97,11 +97,7 @@ private slots:
         // The second PC saves day 1 under the lock; nothing is started there.
         ent_ridavi* s = h.open();
         chooseEmployee(s, QStringLiteral("10"));
-        clickCell(s->hyou, 1, 2);
-        QTest::keyClicks(s->atai, QStringLiteral("800"));
-        QTest::keyClick(s->atai, Qt::Key_Return);
-        QTest::keyClicks(s->atai, QStringLiteral("1930"));
-        QTest::keyClick(s->atai, Qt::Key_Return);
+        typeDayTimes(s, 1, QStringLiteral("800"), QStringLiteral("1930"));
         {
             ScriptedPrompt none;
             QTest::mouseClick(s->botan[1], Qt::LeftButton, {}, QPoint(3, 3));
