@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "tables/schema.h"
+#include "tables/settings_keys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,20 +42,20 @@ QString hostValue(const QString& text)
     return text;
 }
 
-QString losysSetting(const QString& root, const QByteArray& key, const QString& name)
+QString losysSetting(const QString& root, const QByteArray& key, const settings_keys::Key& setting)
 {
     const QString path = tree::losysDb(root);
     if (!QFileInfo::exists(path))
         return QString();
     Db db(path, key);
-    return schema::readSetting(db, quoteIdent(QStringLiteral("losystem")), name);
+    return schema::readSetting(db, quoteIdent(setting.tableName()), setting.keyName());
 }
 
-void store(const QString& path, const QByteArray& key, const QString& table, const QString& name, const QString& value)
+void store(const QString& path, const QByteArray& key, const settings_keys::Key& setting, const QString& value)
 {
     Db db(path, key);
     Tx tx(db);
-    schema::storeSetting(db, quoteIdent(table), name, value);
+    schema::storeSetting(db, quoteIdent(setting.tableName()), setting.keyName(), value);
     tx.commit();
 }
 
@@ -104,7 +105,7 @@ QString sharedSettingsRoot(const Options& options, const QString& root, const QB
 {
     if (options.serverRoot)
         return *options.serverRoot;
-    const QString stored = losysSetting(root, key, QStringLiteral("サーバーＰＣ"));
+    const QString stored = losysSetting(root, key, settings_keys::kServerRoot);
     return stored.isEmpty() ? root : tree::rootFromSetting(stored);
 }
 
@@ -125,7 +126,7 @@ void checkOptions(const Options& options, const QString& root, const QByteArray&
     const QString comsys = tree::comsysDb(shared);
     try {
         Db db(comsys, key);
-        if (!db.hasTable(QStringLiteral("kihon")))
+        if (!db.hasTable(QString::fromUtf8(settings_keys::kKihon)))
             throw DbError(comsys, QStringLiteral("no table kihon"));
     } catch (const DbError& e) {
         throw OptionError(QStringLiteral("the server root's %1 cannot be used: %2").arg(e.file(), e.message()));
@@ -137,17 +138,17 @@ QStringList applyOptions(const Options& options, const QString& root, const QByt
     QStringList written;
     const QString losys = tree::losysDb(root);
     if (options.usage) {
-        store(losys, key, QStringLiteral("losystem"), QStringLiteral("使用区分"), QString::number(*options.usage));
-        written << QStringLiteral("使用区分=%1 in %2").arg(*options.usage).arg(losys);
+        store(losys, key, settings_keys::kUsage, QString::number(*options.usage));
+        written << QStringLiteral("%1=%2 in %3").arg(settings_keys::kUsage.keyName()).arg(*options.usage).arg(losys);
     }
     if (options.serverRoot) {
-        store(losys, key, QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), *options.serverRoot);
-        written << QStringLiteral("サーバーＰＣ=%1 in %2").arg(*options.serverRoot, losys);
+        store(losys, key, settings_keys::kServerRoot, *options.serverRoot);
+        written << QStringLiteral("%1=%2 in %3").arg(settings_keys::kServerRoot.keyName(), *options.serverRoot, losys);
     }
     if (options.lockServer) {
         const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
-        store(comsys, key, QStringLiteral("kihon"), QStringLiteral("サーバー名"), *options.lockServer);
-        written << QStringLiteral("サーバー名=%1 in %2").arg(*options.lockServer, comsys);
+        store(comsys, key, settings_keys::kLockServer, *options.lockServer);
+        written << QStringLiteral("%1=%2 in %3").arg(settings_keys::kLockServer.keyName(), *options.lockServer, comsys);
     }
     return written;
 }
