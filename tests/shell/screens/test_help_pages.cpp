@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -140,8 +141,10 @@ private slots:
             open_help_index();
             if (exitCode != "-")
                 QTRY_VERIFY(QFile::exists(asked));
-            QTRY_VERIFY(p.done());
-            QTest::qWait(100); // a late box would fail here
+            // The opener has answered once its process object is gone; a
+            // late box would come before that.
+            QTRY_VERIFY(qApp->findChildren<QProcess*>().isEmpty());
+            QVERIFY(p.done());
         }
         qputenv("PATH", path);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
