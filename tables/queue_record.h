@@ -7,13 +7,13 @@
 #include <span>
 
 // The reception queue: the table jyusin of each hanjyusinNN.mdb holds text
-// fields "0" to "49"; the attendance save appends records (field "1" is the
+// fields "0", "1", ...; the attendance save appends records (field "1" is the
 // record kind, the data follows from field "2") and the import moves each
 // kind into its table of syudata.mdb. This is the one description of the
 // record, for both sides.
 namespace tables {
 
-// Fields of jyusin: "0" .. "49", text.
+// Fields of jyusin, "0" onwards, text.
 inline constexpr int kQueueTableFields = 50;
 
 // The record kinds, the number in queue field "1", and the table each one
