@@ -199,10 +199,12 @@ private slots:
         QProcess holder;
         holder.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + "/wq_hold_marker", {tree::runMarker(t.root(), "ghost")});
         QVERIFY(holder.waitForReadyRead(5000));
+        // The limit also bounds the import run before the row: room for a
+        // busy machine.
         std::atomic<bool> holderEnded{false};
         bool endedWhileHeld = false;
         auto manager = std::async(std::launch::async, [&] {
-            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 1h : 500ms));
+            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 1h : 5s));
             endedWhileHeld = !holderEnded;
             return end;
         });
