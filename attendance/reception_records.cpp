@@ -61,7 +61,7 @@ QueueRecord attendance_record(const Sheet& sheet, const DayEntry& entry, const E
         departure = num(minutes_to_hhmm(end_minutes(a, d)).toInteger());
     }
     const QString date = num(entry.date);
-    return RecordBuilder(51)
+    return RecordBuilder(tables::kAttendanceRecord)
         .set("伝票区分", QStringLiteral("0"))
         .set("社員番号", employee.number)
         .set("社員システム番号", num(employee.systemNumber))
@@ -82,7 +82,7 @@ std::vector<QueueRecord> worktime_records(const Sheet& sheet, const DayEntry& en
     const TextGrid& g = sheet.hyou;
     std::vector<QueueRecord> records;
     for (int c = col::FirstWorkKind; c < g.cols(); ++c)
-        records.push_back(RecordBuilder(52)
+        records.push_back(RecordBuilder(tables::kWorkTimeRecord)
                               .set("年月日", num(entry.date))
                               .set("社員システム番号", num(employee))
                               .set("勤務種類", num(cell_number(g.text(row::Codes, c))))
@@ -109,7 +109,7 @@ std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, lon
         // A typed count may carry thousands separators.
         QString count = day.text(daycount::Count, c);
         count.remove(u',');
-        records.push_back(RecordBuilder(53)
+        records.push_back(RecordBuilder(tables::kDayCountRecord)
                               .set("年月", num(yearMonth))
                               .set("社員システム番号", num(employee))
                               .set("システム番号", num(number))
@@ -125,7 +125,7 @@ std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, lon
 QueueRecord holiday_record(const Sheet& sheet, const DayEntry& entry, long long employee)
 {
     const TextGrid& s = sheet.hyou_system;
-    return RecordBuilder(54)
+    return RecordBuilder(tables::kHolidayRecord)
         .set("年月日", num(entry.date))
         .set("社員システム番号", num(employee))
         .set("システム番号", num(cell_number(s.text(entry.row, sys::Code))))
@@ -161,7 +161,7 @@ QString record_stamp(const QDateTime& at)
 void write_records(Db& reception, const std::vector<QueueRecord>& records, const std::function<QDateTime()>& clock)
 {
     // The write time of an attendance record.
-    const RecordKind& attendance = tables::layoutOf(51);
+    const RecordKind& attendance = tables::layoutOf(tables::kAttendanceRecord);
     const int created = attendance.fieldOf("データー作成日時");
     const int updated = attendance.fieldOf("データー最終更新日時");
     Tx tx(reception);
@@ -179,7 +179,7 @@ void write_records(Db& reception, const std::vector<QueueRecord>& records, const
                                                        .arg(names.join(u','), marks.join(u',')));
         }
         QStringList fields = record.fields;
-        if (record.kind() == QLatin1String("51") && n >= std::max(created, updated)) {
+        if (record.kind() == QString::number(tables::kAttendanceRecord) && n >= std::max(created, updated)) {
             const QString stamp = record_stamp(clock());
             fields[created - 1] = stamp;
             fields[updated - 1] = stamp;

@@ -43,15 +43,16 @@ std::vector<QueueRecord> worktime_records(const Sheet& sheet, const DayEntry& en
 std::vector<QueueRecord> daycount_records(const Sheet& sheet, int yearMonth, long long employee);
 QueueRecord holiday_record(const Sheet& sheet, const DayEntry& entry, long long employee);
 
-// Every record of a save in order: 51s, 52s, 53s, 54s of flagged days.
+// Every record of a save in order: the attendance records, the work-time
+// records, the day counts, the holiday records of flagged days.
 // Empty when no day changed.
 std::vector<QueueRecord> build_save_records(const Sheet& sheet, const Period& period, const Employee& employee);
 
 // yyyymmddhhmmss of a moment.
 QString record_stamp(const QDateTime& at);
 
-// Appends the records to jyusin in one transaction, stamping fields 3 and 4
-// of a "51" record from clock() as it is written. All or none: throws
+// Appends the records to jyusin in one transaction, stamping the two dates
+// of an attendance record from clock() as it is written. All or none: throws
 // DbError with nothing written.
 void write_records(Db& reception, const std::vector<QueueRecord>& records,
                    const std::function<QDateTime()>& clock = &QDateTime::currentDateTime);

@@ -50,12 +50,3 @@ QImage drawLabelPicture(QSize size, const QString& label, bool pressed)
     p.drawText(text, Qt::AlignCenter, label);
     return img;
 }
-
-void installFontSubstitutes()
-{
-    const QString sans = QStringLiteral("Noto Sans CJK JP");
-    const QString serif = QStringLiteral("Noto Serif CJK JP");
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), sans);
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), sans);
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), serif);
-}

@@ -1,11 +1,11 @@
 // wq-install: lays out a fresh installation tree under the default root.
-#include "install/drawing.h"
 #include "install/help_pages.h"
 #include "install/layout.h"
 #include "install/options.h"
 #include "install/pictures.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
+#include "platform/fonts/font_substitutes.h"
 #include "platform/paths.h"
 #include "tables/reception_files.h"
 

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "tables/schema.h"
+#include "tables/settings_keys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,23 +43,22 @@ QString hostValue(const QString& text)
     return text;
 }
 
-QString losysSetting(const QString& root, const QByteArray& key, const QString& name)
+QString losysSetting(const QString& root, const QByteArray& key, const settings_keys::Key& setting)
 {
     const QString path = tree::losysDb(root);
     if (!QFileInfo::exists(path))
         return QString();
     Db db(path, key);
-    return schema::readSetting(db, quoteIdent(QStringLiteral("losystem")), name);
+    return schema::readSetting(db, quoteIdent(setting.tableName()), setting.keyName());
 }
 
-// Settings of one table, in one transaction.
-void store(const QString& path, const QByteArray& key, const QString& table,
-           const QList<std::pair<QString, QString>>& settings)
+// Settings of one database, in one transaction.
+void store(const QString& path, const QByteArray& key, const QList<std::pair<settings_keys::Key, QString>>& settings)
 {
     Db db(path, key);
     Tx tx(db);
-    for (const auto& [name, value] : settings)
-        schema::storeSetting(db, quoteIdent(table), name, value);
+    for (const auto& [setting, value] : settings)
+        schema::storeSetting(db, quoteIdent(setting.tableName()), setting.keyName(), value);
     tx.commit();
 }
 
@@ -108,7 +108,7 @@ QString sharedSettingsRoot(const Options& options, const QString& root, const QB
 {
     if (options.serverRoot)
         return *options.serverRoot;
-    const QString stored = losysSetting(root, key, QStringLiteral("サーバーＰＣ"));
+    const QString stored = losysSetting(root, key, settings_keys::kServerRoot);
     return stored.isEmpty() ? root : tree::rootFromSetting(stored);
 }
 
@@ -135,7 +135,7 @@ void checkOptions(const Options& options, const QString& root, const QByteArray&
     const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
     try {
         Db db(comsys, key);
-        if (!db.hasTable(QStringLiteral("kihon")))
+        if (!db.hasTable(QString::fromUtf8(settings_keys::kKihon)))
             throw DbError(comsys, QStringLiteral("no table kihon"));
     } catch (const DbError& e) {
         throw OptionError(QStringLiteral("the server root's %1 cannot be used: %2").arg(e.file(), e.message()));
@@ -158,19 +158,19 @@ QStringList applyOptions(const Options& options, const QString& root, const QByt
         // root that already knows the lock server.
         if (options.lockServer) {
             const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
-            store(comsys, key, QStringLiteral("kihon"), {{QStringLiteral("サーバー名"), *options.lockServer}});
-            written << QStringLiteral("サーバー名=%1 in %2").arg(*options.lockServer, comsys);
+            store(comsys, key, {{settings_keys::kLockServer, *options.lockServer}});
+            written << QStringLiteral("%1=%2 in %3").arg(settings_keys::kLockServer.keyName(), *options.lockServer, comsys);
         }
         const QString losys = tree::losysDb(root);
-        QList<std::pair<QString, QString>> own;
+        QList<std::pair<settings_keys::Key, QString>> own;
         if (options.usage)
-            own.append({QStringLiteral("使用区分"), QString::number(*options.usage)});
+            own.append({settings_keys::kUsage, QString::number(*options.usage)});
         if (options.serverRoot)
-            own.append({QStringLiteral("サーバーＰＣ"), *options.serverRoot});
+            own.append({settings_keys::kServerRoot, *options.serverRoot});
         if (!own.isEmpty()) {
-            store(losys, key, QStringLiteral("losystem"), own);
-            for (const auto& [name, value] : own)
-                written << QStringLiteral("%1=%2 in %3").arg(name, value, losys);
+            store(losys, key, own);
+            for (const auto& [setting, value] : own)
+                written << QStringLiteral("%1=%2 in %3").arg(setting.keyName(), value, losys);
         }
     } catch (const DbError& e) {
         if (written.isEmpty())

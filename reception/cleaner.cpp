@@ -1,9 +1,6 @@
 #include "reception/cleaner.h"
 
 #include "platform/db.h"
-#include "platform/deployment.h"
-#include "platform/paths.h"
-#include "platform/run_marker.h"
 #include "platform/tree_files.h"
 #include "reception/channel.h"
 
@@ -28,29 +25,19 @@ std::optional<qint64> watermarkOf(const QString& text)
 
 ProgramEnd run_cleaner(const QStringList& arguments)
 {
-    ProgramEnd end;
     const Channel channel = channelFromArgument(arguments.value(0));
     std::optional<qint64> watermark;
     if (arguments.size() >= 2) {
         watermark = watermarkOf(arguments.at(1));
-        if (!watermark) {
-            end.exitCode = 1;
-            end.errors << QStringLiteral("not a record number: ") + arguments.at(1);
-            return end;
-        }
+        if (!watermark)
+            return ProgramEnd{1, {QStringLiteral("not a record number: ") + arguments.at(1)}};
     }
-    RunMarker marker;
-    if (!marker.acquire(tree::runMarker(tree::defaultRoot(), QStringLiteral("plunbera")))) {
-        end.exitCode = 2;
-        end.errors << QStringLiteral("another cleaner is running");
-        return end;
-    }
-    try {
+    return run_marked(QStringLiteral("plunbera"), QStringLiteral("another cleaner is running"), [&](ProgramEnd&) {
         const TreeFiles files = TreeFiles::atDefaultRoot();
         {
             Db registry = files.allsystem();
             if (registry.scalar(QStringLiteral(R"(SELECT count(*) FROM "allsystem")")).toNumber() == 0)
-                return end;
+                return;
         }
         Db queue = files.reception(channel.number);
         Tx tx(queue);
@@ -59,14 +46,7 @@ ProgramEnd run_cleaner(const QStringList& arguments)
         else
             queue.execScript(QStringLiteral(R"(DELETE FROM "jyusin")"));
         tx.commit();
-    } catch (const DbError& e) {
-        end.exitCode = 1;
-        end.errors << e.file() + QStringLiteral(": ") + e.message();
-    } catch (const DeploymentError& e) {
-        end.exitCode = 1;
-        end.errors << e.message();
-    }
-    return end;
+    });
 }
 
 } // namespace reception

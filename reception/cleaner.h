@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reception/import.h"
+#include "reception/program_run.h"
 
 #include <QStringList>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reception/program_run.h"
 #include "tables/queue_record.h"
 
 #include <QStringList>
@@ -18,11 +19,11 @@ using tables::QueueRecord;
 std::vector<QueueRecord> readQueue(Db& queue);
 
 struct ImportResult {
-    int imported = 0;     // records of the kinds 51 to 54
+    int imported = 0;     // records of the kinds of recordKinds()
     QStringList warnings; // skipped kinds and bad fields, one line each
 };
 
-// Imports the records of the kinds 51 to 54, kind by kind, each kind in
+// Imports the records of the kinds of recordKinds(), kind by kind, each kind in
 // queue order, in one transaction on syudata: for each record every row with
 // its key values is deleted, then its row is added. Records of other kinds
 // are skipped. Throws DbError, with nothing changed, when a step fails.
@@ -31,11 +32,6 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
 } // namespace reception
 
 namespace reception {
-
-struct ProgramEnd {
-    int exitCode = 0;
-    QStringList errors; // the lines for stderr
-};
 
 // dravinet's run: imports the queue of channel 01 into syudata.mdb of the
 // default root, leaving the queue as it is. 0 imported (or nothing to do),

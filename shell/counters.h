@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/counter_names.h"
+
 #include <QString>
 
 class Db;

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kSettingsTable = "losystem";
-
 void repaint()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -89,7 +87,7 @@ bool show_save_dialog(QWidget*, SaveRequest& r)
 QString choose_csv_path(const QString& reportNo, QWidget* owner)
 {
     const QString key = csv_folder_key(reportNo);
-    QString folder = read_setting(QString::fromLatin1(kSettingsTable), key, 0);
+    QString folder = read_setting(QString::fromLatin1(settings_keys::kLosystem), key, 0);
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
 
@@ -101,7 +99,7 @@ QString choose_csv_path(const QString& reportNo, QWidget* owner)
     r.initialFolder = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
     if (!show_save_dialog(owner, r))
         return {};
-    write_setting(QString::fromLatin1(kSettingsTable), key, r.chosenFolder, 0);
+    write_setting(QString::fromLatin1(settings_keys::kLosystem), key, r.chosenFolder, 0);
     return r.chosenFolder + r.fileName;
 }
 

@@ -26,9 +26,9 @@ SettingsConnection& conn()
 
 QString settingsDbPath(const QString& table)
 {
-    if (table == QLatin1String("losystem"))
+    if (table == QLatin1String(settings_keys::kLosystem))
         return tree::losysDb(shared().local_root);
-    if (table == QLatin1String("syu_kihon"))
+    if (table == QLatin1String(settings_keys::kSyuKihon))
         return tree::syudataDb(shared().server_root);
     return tree::comsysDb(shared().server_root);
 }
@@ -104,6 +104,21 @@ void write_setting(Db& db, const QString& schema, const QString& table, const QS
     if (table.isEmpty() || key.isEmpty())
         return;
     schema::storeSetting(db, quoteIdent(schema) + u'.' + quoteIdent(table), key, value);
+}
+
+QString read_setting(const settings_keys::Key& key, int mode)
+{
+    return read_setting(key.tableName(), key.keyName(), mode);
+}
+
+void write_setting(const settings_keys::Key& key, const QString& value, int mode)
+{
+    write_setting(key.tableName(), key.keyName(), value, mode);
+}
+
+void write_setting(Db& db, const QString& schema, const settings_keys::Key& key, const QString& value)
+{
+    write_setting(db, schema, key.tableName(), key.keyName(), value);
 }
 
 Db& settings_db()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/settings_keys.h"
+
 #include <QString>
 
 class Db;
@@ -26,6 +28,11 @@ void write_setting(const QString& table, const QString& key, const QString& valu
 // write_setting inside the caller's open transaction, on a connection that
 // has the table's database attached under `schema`.
 void write_setting(Db& db, const QString& schema, const QString& table, const QString& key, const QString& value);
+
+// The same for a key of settings_keys.h, in its own table.
+QString read_setting(const settings_keys::Key& key, int mode);
+void write_setting(const settings_keys::Key& key, const QString& value, int mode);
+void write_setting(Db& db, const QString& schema, const settings_keys::Key& key, const QString& value);
 
 // The database of the open sequence, for a caller that reads another table
 // of the same file without opening it again. Throws std::logic_error when

@@ -228,8 +228,8 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
     SharedState& s = shared();
     // losys.mdb, opened once; the first read fills the empty roots, so it
     // lies below the default root.
-    const QString serverSetting = read_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), 1);
-    const QString localSetting = read_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), 2);
+    const QString serverSetting = read_setting(settings_keys::kServerRoot, 1);
+    const QString localSetting = read_setting(settings_keys::kLocalRoot, 2);
     s.server_root = tree::rootFromSetting(serverSetting);
     s.local_root = tree::rootFromSetting(localSetting);
     // What start-up opened ahead lies below the default root: a server root
@@ -240,29 +240,29 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
     // as the marker, never as this run's path, which a copy would carry.
     const QString marker = QString::fromLatin1(tree::kDefaultRootSetting);
     if (serverSetting.isEmpty())
-        write_setting(QStringLiteral("losystem"), QStringLiteral("サーバーＰＣ"), marker, 2);
+        write_setting(settings_keys::kServerRoot, marker, 2);
     if (localSetting.isEmpty())
-        write_setting(QStringLiteral("losystem"), QStringLiteral("ローカルＰＣ"), marker, 2);
-    s.server_mode = wholeNumber(read_setting(QStringLiteral("losystem"), QStringLiteral("使用区分"), 2));
+        write_setting(settings_keys::kLocalRoot, marker, 2);
+    s.server_mode = wholeNumber(read_setting(settings_keys::kUsage, 2));
     // The account serves only the share connection below.
-    const QString user = read_setting(QStringLiteral("losystem"), QStringLiteral("winユーザー名"), 2).trimmed();
-    const QString password = read_setting(QStringLiteral("losystem"), QStringLiteral("winパスワード"), 2).trimmed();
-    s.net_info_flag = wholeNumber(read_setting(QStringLiteral("losystem"), QStringLiteral("ネット情報"), 3));
+    const QString user = read_setting(settings_keys::kShareUser, 2).trimmed();
+    const QString password = read_setting(settings_keys::kSharePassword, 2).trimmed();
+    s.net_info_flag = wholeNumber(read_setting(settings_keys::kNetInfo, 3));
 
     if (is_network_root(s.server_root) && !connect_server_share(s.server_root, user, password))
         return false;
 
     // comsys.mdb, opened once for kihon and the era table.
-    s.era_display = wholeNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("和西暦表示"), 1));
-    s.server_name = read_setting(QStringLiteral("kihon"), QStringLiteral("サーバー名"), 2).trimmed();
-    s.forward_days = Value(leadingNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("先付け日付"), 2)));
+    s.era_display = wholeNumber(read_setting(settings_keys::kEraDisplay, 1));
+    s.server_name = read_setting(settings_keys::kLockServer, 2).trimmed();
+    s.forward_days = Value(leadingNumber(read_setting(settings_keys::kForwardDays, 2)));
     try {
         load_era_arrays(settings_db());
     } catch (...) {
-        read_setting(QStringLiteral("kihon"), QStringLiteral("月初日付"), 3); // closes comsys.mdb
+        read_setting(settings_keys::kMonthStart, 3); // closes comsys.mdb
         throw;
     }
-    s.month_start_day = wholeNumber(read_setting(QStringLiteral("kihon"), QStringLiteral("月初日付"), 3));
+    s.month_start_day = wholeNumber(read_setting(settings_keys::kMonthStart, 3));
     if (s.month_start_day < 1 || s.month_start_day > 31)
         s.month_start_day = 1;
 
@@ -279,12 +279,11 @@ void db追加_テーブル()
     SharedState& s = shared();
     s.data_version = kDataVersion;
     // syudata.mdb, opened once: the closing access writes or reads again.
-    const QString key = QStringLiteral("korundelバージョン");
-    const QString stored = read_setting(QStringLiteral("syu_kihon"), key, 1);
+    const QString stored = read_setting(settings_keys::kDataVersion, 1);
     if (leadingNumber(s.data_version) == leadingNumber(stored))
-        read_setting(QStringLiteral("syu_kihon"), key, 3);
+        read_setting(settings_keys::kDataVersion, 3);
     else
-        write_setting(QStringLiteral("syu_kihon"), key, s.data_version, 3);
+        write_setting(settings_keys::kDataVersion, s.data_version, 3);
 }
 
 void open_startup_files_ahead()

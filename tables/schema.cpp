@@ -1,6 +1,8 @@
 #include "tables/schema.h"
 
 #include "platform/db.h"
+#include "tables/queue_record.h"
+#include "tables/settings_keys.h"
 
 #include <QStringList>
 
@@ -41,7 +43,7 @@ QString readSetting(Db& db, const QString& quotedTable, const QString& key)
 void createComsysTables(Db& db)
 {
     db.execScript(QString::fromUtf8(kSyain));
-    createSettings(db, QStringLiteral("kihon"));
+    createSettings(db, QString::fromUtf8(settings_keys::kKihon));
     db.execScript(QStringLiteral(R"(CREATE TABLE "bangou" ("番号名称" TEXT, "番号" INTEGER))"));
     db.execScript(QStringLiteral(R"(CREATE TABLE "waseihen" (
       "元号名" TEXT, "開始日" INTEGER, "終了日" INTEGER, "差年" INTEGER))"));
@@ -103,18 +105,18 @@ void createSyudataTables(Db& db)
       CREATE INDEX "kinjisyu_key" ON "kinjisyu" ("社員システム番号","年月日","勤務種類");
       CREATE INDEX "kinnisu_key" ON "kinnisu" ("社員システム番号","年月","システム番号","休暇残業");
       CREATE INDEX "kyumei_key" ON "kyumei" ("社員システム番号","年月日"))"));
-    createSettings(db, QStringLiteral("syu_kihon"));
+    createSettings(db, QString::fromUtf8(settings_keys::kSyuKihon));
 }
 
 void createLosysTables(Db& db)
 {
-    createSettings(db, QStringLiteral("losystem"));
+    createSettings(db, QString::fromUtf8(settings_keys::kLosystem));
 }
 
 void createReceptionTable(Db& db)
 {
     QStringList fields;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < tables::kQueueTableFields; ++i)
         fields << quoteIdent(QString::number(i)) + QStringLiteral(" TEXT");
     db.execScript(QStringLiteral(R"(CREATE TABLE "jyusin" (%1))").arg(fields.join(QStringLiteral(", "))));
 }

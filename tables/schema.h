@@ -20,7 +20,7 @@ void createComsysTables(Db& db);    // syain, kihon, bangou, waseihen (+ era row
 void createAllsystemTables(Db& db); // allsystem
 void createSyudataTables(Db& db);   // syain, kinsyu, kintype, ... syu_kihon
 void createLosysTables(Db& db);     // losystem
-void createReceptionTable(Db& db);  // jyusin: fields "0".."49", text
+void createReceptionTable(Db& db);  // jyusin: text fields "0" onwards
 
 // The five eras in ascending order, newest last.
 void insertEras(Db& db);

@@ -1,11 +1,11 @@
 #include "app/ridavi/ridavi_app.h"
 
 #include "attendance/screens/ent_ridavi.h"
-#include "install/drawing.h"
 #include "masters/basic/screens/screens.h"
 #include "masters/worktime/screens/screens.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
+#include "platform/fonts/font_substitutes.h"
 #include "platform/prompt.h"
 #include "platform/tree_files.h"
 #include "platform/widgets/caption_fit.h"

@@ -181,7 +181,7 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
     for (QRadioButton* b : kyuflg)
         connect(b, &QRadioButton::clicked, this, [this] {
             try {
-                write_setting(QStringLiteral("losystem"), QStringLiteral("休憩時間処理"),
+                write_setting(settings_keys::kBreakHandling,
                               kyuflg[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), 0);
             } catch (const DbError& e) {
                 screen_parts::tellFailure(QStringLiteral("休憩時間の扱いを保存できませんでした。"), e);
@@ -242,7 +242,7 @@ ent_ridavi::ent_ridavi(QWidget* parent) : QWidget(parent)
     QString breakSetting;
     try {
         order = syain_order::read();
-        breakSetting = read_setting(QStringLiteral("losystem"), QStringLiteral("休憩時間処理"), 0);
+        breakSetting = read_setting(settings_keys::kBreakHandling, 0);
     } catch (const DbError& e) {
         screen_parts::tellFailure(QStringLiteral("設定を読めませんでした。"), e);
     }

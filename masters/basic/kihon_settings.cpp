@@ -5,30 +5,17 @@
 
 namespace kihon_settings {
 
-namespace {
-
-const QString kKihon = QStringLiteral("kihon");
-const QString kLosystem = QStringLiteral("losystem");
-const QString kEra = QStringLiteral("和西暦表示");
-const QString kMonthStart = QStringLiteral("月初日付");
-const QString kPrinter = QStringLiteral("プリンター１");
-const QString kAdjustY = QStringLiteral("プリンター１Ｙ");
-const QString kAdjustX = QStringLiteral("プリンター１Ｘ");
-const QString kNetInfo = QStringLiteral("ネット情報");
-
-} // namespace
-
 Boxes read()
 {
     Boxes b;
-    b.era = numberTextOf(read_setting(kKihon, kEra, 1));
-    b.monthStart = numberTextOf(read_setting(kKihon, kMonthStart, 3));
+    b.era = numberTextOf(read_setting(settings_keys::kEraDisplay, 1));
+    b.monthStart = numberTextOf(read_setting(settings_keys::kMonthStart, 3));
     if (leadingNumber(b.monthStart) == 0)
         b.monthStart = QStringLiteral("1");
-    b.printer = read_setting(kLosystem, kPrinter, 1);
-    b.adjustY = numberTextOf(read_setting(kLosystem, kAdjustY, 2));
-    b.adjustX = numberTextOf(read_setting(kLosystem, kAdjustX, 2));
-    b.netInfo = read_setting(kLosystem, kNetInfo, 3);
+    b.printer = read_setting(settings_keys::kPrinter, 1);
+    b.adjustY = numberTextOf(read_setting(settings_keys::kPrinterAdjustY, 2));
+    b.adjustX = numberTextOf(read_setting(settings_keys::kPrinterAdjustX, 2));
+    b.netInfo = read_setting(settings_keys::kNetInfo, 3);
     return b;
 }
 
@@ -40,12 +27,12 @@ QString monthStartToStore(const QString& box)
 
 void write(const Boxes& b)
 {
-    write_setting(kKihon, kEra, b.era, 1);
-    write_setting(kKihon, kMonthStart, numberTextOf(b.monthStart), 3);
-    write_setting(kLosystem, kPrinter, b.printer, 1);
-    write_setting(kLosystem, kAdjustY, b.adjustY, 2);
-    write_setting(kLosystem, kAdjustX, b.adjustX, 2);
-    write_setting(kLosystem, kNetInfo, b.netInfo, 3);
+    write_setting(settings_keys::kEraDisplay, b.era, 1);
+    write_setting(settings_keys::kMonthStart, numberTextOf(b.monthStart), 3);
+    write_setting(settings_keys::kPrinter, b.printer, 1);
+    write_setting(settings_keys::kPrinterAdjustY, b.adjustY, 2);
+    write_setting(settings_keys::kPrinterAdjustX, b.adjustX, 2);
+    write_setting(settings_keys::kNetInfo, b.netInfo, 3);
 }
 
 int printerIndex(const QStringList& printers, const QString& stored)

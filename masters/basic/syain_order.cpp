@@ -20,12 +20,12 @@ QString settingText(Order order)
 
 Order read()
 {
-    return fromSetting(read_setting(QStringLiteral("losystem"), kSettingKey, 0));
+    return fromSetting(read_setting(settings_keys::kEmployeeOrder, 0));
 }
 
 void write(Order order)
 {
-    write_setting(QStringLiteral("losystem"), kSettingKey, settingText(order), 0);
+    write_setting(settings_keys::kEmployeeOrder, settingText(order), 0);
 }
 
 std::vector<Row> listed(Db& db, Order order)

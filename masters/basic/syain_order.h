@@ -11,8 +11,6 @@
 // entry and the employee reports.
 namespace syain_order {
 
-inline const QString kSettingKey = QStringLiteral("社員MLソート");
-
 enum class Order {
     Registration, // ascending システム番号 ("登録順")
     Number,       // ascending 社員番号 ("番号順")

@@ -66,7 +66,7 @@ WorkKinds seedWorkKinds(Db& db)
     db.exec(QStringLiteral("DELETE FROM ") + mainTable("kinsyu"));
     WorkKinds kinds {};
     for (int i = 0; i < 3; ++i) {
-        kinds[i] = next_number(db, kComsys, QStringLiteral("勤務種類"));
+        kinds[i] = next_number(db, kComsys, QString::fromUtf8(counter_names::kWorkKind));
         db.exec(QStringLiteral(R"(INSERT INTO %1 ("システム番号", "種類名") VALUES (?, ?))").arg(mainTable("kinsyu")),
                 {kinds[i], QString::fromUtf8(names[i])});
     }
@@ -76,7 +76,7 @@ WorkKinds seedWorkKinds(Db& db)
 long long seedWorkType(Db& db, const Choices& c, const WorkKinds& kinds)
 {
     db.exec(QStringLiteral("DELETE FROM ") + mainTable("kintype"));
-    const long long type = next_number(db, kComsys, QStringLiteral("勤務時間"));
+    const long long type = next_number(db, kComsys, QString::fromUtf8(counter_names::kWorkType));
     Stmt add(db, QStringLiteral(R"(INSERT INTO %1 ("システム番号", "勤務タイプ名", "連番", "曜日",
         "開始時間", "終了時間", "時間種類", "時間計算", "休憩勤務時間1", "休憩時間1",
         "休憩勤務時間2", "休憩時間2", "休憩勤務時間3", "休憩時間3")
@@ -124,7 +124,7 @@ void seedHolidayKinds(Db& db)
     };
     db.exec(QStringLiteral("DELETE FROM ") + mainTable("kyutype"));
     for (const Kind& k : kinds) {
-        const long long n = next_number(db, kComsys, QStringLiteral("休暇種類"));
+        const long long n = next_number(db, kComsys, QString::fromUtf8(counter_names::kHolidayKind));
         db.exec(QStringLiteral(R"(INSERT INTO %1 ("システム番号", "休暇名", "通常", "休出") VALUES (?, ?, ?, ?))")
                     .arg(mainTable("kyutype")),
                 {n, QString::fromUtf8(k.name), k.standard, k.dayOff});
@@ -170,9 +170,8 @@ void seed(const Choices& c, const QString& serverRoot, const QString& localRoot,
     const long long type = seedWorkType(db, c, kinds);
     seedEmployeeTypes(db, type);
     seedHolidayKinds(db);
-    write_setting(db, kComsys, QStringLiteral("kihon"), QString::fromUtf8(kMonthStartKey),
-                 numberTextOf(c.monthStart));
-    write_setting(db, kLosys, QStringLiteral("losystem"), QString::fromUtf8(kPrinterKey), c.printer);
+    write_setting(db, kComsys, settings_keys::kMonthStart, numberTextOf(c.monthStart));
+    write_setting(db, kLosys, settings_keys::kPrinter, c.printer);
     tx.commit();
 }
 

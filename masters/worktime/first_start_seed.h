@@ -24,9 +24,6 @@ struct Choices {
     QString printer;           // atai(1): empty when none was chosen
 };
 
-inline constexpr const char* kMonthStartKey = "月初日付"; // kihon
-inline constexpr const char* kPrinterKey = "プリンター１"; // losystem
-
 // The month-start box as it is stored: a number outside 1 to 31 (an empty
 // box included) gives "1"; anything else stays as typed ("015").
 QString normalisedMonthStart(const QString& text);

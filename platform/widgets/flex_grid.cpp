@@ -741,7 +741,6 @@ void FlexGrid::setCurrentCell(int row, int col)
                             : QItemSelectionModel::NoUpdate;
     table_->selectionModel()->setCurrentIndex(table_->model()->index(row_, col_), how);
     settingCurrent_ = false;
-    emit currentCellChanged(row_, col_);
 }
 
 void FlexGrid::userMovedCurrent(int row, int col)
@@ -749,7 +748,6 @@ void FlexGrid::userMovedCurrent(int row, int col)
     row_ = row;
     col_ = col;
     ensureVisible(row, col);
-    emit currentCellChanged(row_, col_);
 }
 
 bool FlexGrid::emitKeyDown(QKeyEvent* e)
@@ -978,11 +976,6 @@ int FlexGrid::visibleCols() const
             return c - fixedCols_;
     }
     return cols();
-}
-
-int FlexGrid::compareGeneric(const QString& a, const QString& b)
-{
-    return ::compareGeneric(a, b);
 }
 
 void FlexGrid::sort(int col, Sort how)

@@ -86,7 +86,6 @@ public:
     // The current cell. Setting it never scrolls the grid.
     int row() const { return row_; }
     int col() const { return col_; }
-    void setRow(int r) { setCurrentCell(r, col_); }
     void setCol(int c) { setCurrentCell(row_, c); }
     void setCurrentCell(int row, int col);
 
@@ -121,8 +120,6 @@ public:
     // Sorts the scrolling rows (or rows firstRow..lastRow) by one column.
     void sort(int col, Sort how);
     void sort(int col, Sort how, int firstRow, int lastRow);
-    // Generic order of two cell texts: <0, 0 or >0.
-    static int compareGeneric(const QString& a, const QString& b);
 
     // Empties every cell's text, colours, alignment and picture; the size,
     // widths, heights and column alignments stay.
@@ -149,7 +146,6 @@ signals:
     void clicked();
     // topRow() or leftCol() changed.
     void scrolled();
-    void currentCellChanged(int row, int col);
     // A key pressed in the grid; accept() the event to stop its usual effect.
     void keyDown(QKeyEvent* event);
 

@@ -38,13 +38,9 @@ const GroupItems* groupItems(int group)
     return group >= 1 && group <= 3 ? &groups[group - 1] : nullptr;
 }
 
-const QString kPrinterKey = QStringLiteral("プリンター１");
-const QString kAdjustYKey = QStringLiteral("プリンター１Ｙ");
-const QString kAdjustXKey = QStringLiteral("プリンター１Ｘ");
-
-QString losystem(const QString& key)
+QString losystem(const settings_keys::Key& key)
 {
-    return read_setting(QStringLiteral("losystem"), key, 0);
+    return read_setting(key, 0);
 }
 
 // Share of the em that the em box stands above the baseline: the font's
@@ -199,9 +195,9 @@ Value print_setting(int group, int item)
     case 8: return g->textOffset;
     case 9: return g->unused;
     case 10: return g->firstLine;
-    case 11: return Value(losystem(kPrinterKey));
-    case 12: return leadingNumber(losystem(kAdjustYKey));
-    case 13: return leadingNumber(losystem(kAdjustXKey));
+    case 11: return Value(losystem(settings_keys::kPrinter));
+    case 12: return leadingNumber(losystem(settings_keys::kPrinterAdjustY));
+    case 13: return leadingNumber(losystem(settings_keys::kPrinterAdjustX));
     default: return Value(QString());
     }
 }
@@ -223,10 +219,9 @@ PageSetup page_setup(int group)
     s.textOffset = g->textOffset;
     s.firstLine = g->firstLine;
     // One opening of losys.mdb for the three keys.
-    const QString table = QStringLiteral("losystem");
-    s.printer = read_setting(table, kPrinterKey, 1);
-    s.adjustY = leadingNumber(read_setting(table, kAdjustYKey, 2));
-    s.adjustX = leadingNumber(read_setting(table, kAdjustXKey, 3));
+    s.printer = read_setting(settings_keys::kPrinter, 1);
+    s.adjustY = leadingNumber(read_setting(settings_keys::kPrinterAdjustY, 2));
+    s.adjustX = leadingNumber(read_setting(settings_keys::kPrinterAdjustX, 3));
     return s;
 }
 

@@ -30,7 +30,7 @@ namespace {
 void storeReception(bool on)
 {
     try {
-        write_setting(QStringLiteral("losystem"), QStringLiteral("ネット情報"), on ? QStringLiteral("1") : QStringLiteral("0"), 0);
+        write_setting(settings_keys::kNetInfo, on ? QStringLiteral("1") : QStringLiteral("0"), 0);
     } catch (const DbError& e) {
         prompt().tell(QStringLiteral("設定を保存できませんでした。（%1）").arg(QFileInfo(e.file()).fileName()),
                       QStringLiteral("インフォメーション"));

@@ -4,10 +4,12 @@
 //                 pid to <file>.pid
 //   stderr=<text> writes one line to stderr
 //   sleep=<ms>    then sleeps
+//   wait=<file>   then waits until the file exists (a minute at most)
 //   kill=1        then ends by SIGKILL
 //   exit=<n>      else ends with this code (default 0)
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -36,6 +38,11 @@ int main(int argc, char** argv)
         std::cerr << plan["stderr"] << std::endl;
     if (plan.count("sleep"))
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(plan["sleep"])));
+    if (plan.count("wait")) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!std::filesystem::exists(plan["wait"]) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (plan["kill"] == "1")
         std::raise(SIGKILL);
     return plan.count("exit") ? std::stoi(plan["exit"]) : 0;

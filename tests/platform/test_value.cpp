@@ -116,6 +116,26 @@ private slots:
         QCOMPARE(Value(typed).toInteger(), ::wholeOf<long long>(std::round(::leadingNumber(typed))));
     }
 
+    void genericOrderIsTotal()
+    {
+        // Antisymmetric and transitive over a mix, so every sort by it ends
+        // the same whatever order the rows start in.
+        const QStringList mix = {"", " ", "0", "00", "-0", "1", "1.0", "01", "10", "9", "a", "A", "1a",
+                                 "a1", ".", "-", "+", "2.", ".2", "１", "社員", " 3 ", "3"};
+        for (const QString& a : mix) {
+            QCOMPARE(compareGeneric(a, a), 0);
+            for (const QString& b : mix) {
+                const int ab = compareGeneric(a, b);
+                QCOMPARE(ab > 0, compareGeneric(b, a) < 0);
+                if (a != b)
+                    QVERIFY2(ab != 0, qPrintable(a + u'|' + b));
+                for (const QString& c : mix)
+                    if (ab < 0 && compareGeneric(b, c) < 0)
+                        QVERIFY2(compareGeneric(a, c) < 0, qPrintable(a + u'|' + b + u'|' + c));
+            }
+        }
+    }
+
     void emptyValue()
     {
         const Value v;

@@ -18,7 +18,7 @@ inline QString fieldNumber(long long v)
 inline QStringList attendanceRecord(int syain, int date, int arrival, int departure, int rest, int work,
                                     const QString& remark = QString())
 {
-    return tables::RecordBuilder(51)
+    return tables::RecordBuilder(tables::kAttendanceRecord)
         .set("伝票区分", "0")
         .set("社員番号", QStringLiteral("E%1").arg(syain))
         .set("社員システム番号", fieldNumber(syain))
@@ -37,7 +37,7 @@ inline QStringList attendanceRecord(int syain, int date, int arrival, int depart
 
 inline QStringList worktimeRecord(int date, int syain, int kind, int time, int column)
 {
-    return tables::RecordBuilder(52)
+    return tables::RecordBuilder(tables::kWorkTimeRecord)
         .set("年月日", fieldNumber(date))
         .set("社員システム番号", fieldNumber(syain))
         .set("勤務種類", fieldNumber(kind))
@@ -49,7 +49,7 @@ inline QStringList worktimeRecord(int date, int syain, int kind, int time, int c
 
 inline QStringList daycountRecord(int yearMonth, int syain, int code, int leaveKind, int count)
 {
-    return tables::RecordBuilder(53)
+    return tables::RecordBuilder(tables::kDayCountRecord)
         .set("年月", fieldNumber(yearMonth))
         .set("社員システム番号", fieldNumber(syain))
         .set("システム番号", fieldNumber(code))
@@ -63,7 +63,7 @@ inline QStringList daycountRecord(int yearMonth, int syain, int code, int leaveK
 
 inline QStringList holidayRecord(int date, int syain, int code, const QString& name, const QString& dayOff)
 {
-    return tables::RecordBuilder(54)
+    return tables::RecordBuilder(tables::kHolidayRecord)
         .set("年月日", fieldNumber(date))
         .set("社員システム番号", fieldNumber(syain))
         .set("システム番号", fieldNumber(code))

@@ -104,7 +104,8 @@ private slots:
         ReceptionTree& t = *tree_;
         t.registerImport();
         const QStringList plan{"note=" + t.notePath("slow")};
-        t.registerPath(t.standIn("slow", plan + QStringList{"sleep=1500"}));
+        const QString go = t.root() + "/slow.go";
+        t.registerPath(t.standIn("slow", plan + QStringList{"wait=" + go}));
         t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
 
         QProcess manager;
@@ -112,11 +113,14 @@ private slots:
         QVERIFY(manager.waitForStarted());
         QElapsedTimer clock;
         clock.start();
-        // The stand-in runs after the import: queue one more record now.
+        // The stand-in runs after the import and holds the manager until
+        // told to end: queue one more record meanwhile.
         while (!QFileInfo::exists(t.notePath("slow")) && clock.elapsed() < 20000)
             QThread::msleep(10);
         QVERIFY(QFileInfo::exists(t.notePath("slow")));
         t.queueRecords({worktimeRecord(20260402, 7, 3, 200, 8)});
+        QCOMPARE(manager.state(), QProcess::Running);
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
         QVERIFY(manager.waitForFinished(60000));
         QCOMPARE(manager.exitCode(), 0);
         QCOMPARE(t.rows("kinjisyu"), QStringList{"20260401|7|3|100|8"});

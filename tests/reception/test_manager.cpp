@@ -2,9 +2,10 @@
 #include "reception/manager.h"
 #include "tests/reception/reception_tree.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 
+#include <atomic>
+#include <future>
 #include <memory>
 
 #include <csignal>
@@ -180,8 +181,17 @@ private slots:
         QCOMPARE(t.rows("syumei").size(), imported ? 1 : 0);
     }
 
+    // A row whose file is missing: while a program of its name runs, the
+    // manager waits for its end, for the wait's limit at most.
+    void waitsOnRowsNotStarted_data()
+    {
+        QTest::addColumn<bool>("endsMeanwhile");
+        QTest::newRow("the program ends during the wait") << true;
+        QTest::newRow("the program outlasts the wait") << false;
+    }
     void waitsOnRowsNotStarted()
     {
+        QFETCH(bool, endsMeanwhile);
         ReceptionTree& t = *tree_;
         t.registerImport();
         t.registerPath("");
@@ -189,15 +199,30 @@ private slots:
         QProcess holder;
         holder.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + "/wq_hold_marker", {tree::runMarker(t.root(), "ghost")});
         QVERIFY(holder.waitForReadyRead(5000));
-        QElapsedTimer clock;
-        clock.start();
-        const ManagerEnd end = 処理({}, quick(1000ms));
-        const qint64 waited = clock.elapsed();
+        // The limit also bounds the import run before the row: room for a
+        // busy machine.
+        std::atomic<bool> holderEnded{false};
+        bool endedWhileHeld = false;
+        auto manager = std::async(std::launch::async, [&] {
+            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 1h : 5s));
+            endedWhileHeld = !holderEnded;
+            return end;
+        });
+        if (endsMeanwhile) {
+            // The row's turn has come once its missing file is logged; only
+            // the holder's end can end a wait of an hour.
+            QTRY_VERIFY_WITH_TIMEOUT(t.logMessages().contains("■■受信PR異常/nowhere/exe/exe/ghost.exe[no such file]"),
+                                     30000);
+            holderEnded = true;
+            holder.kill();
+        }
+        const ManagerEnd end = manager.get();
+        holderEnded = true;
         holder.kill();
         holder.waitForFinished();
+        QCOMPARE(endedWhileHeld, !endsMeanwhile);
         QCOMPARE(end.exitCode, 0);
         QCOMPARE(end.label, QString("【dravinet■dravinet】[01]【■】[01]【ghost■ghost】[01]■DEL[01]"));
-        QVERIFY2(waited >= 1000, qPrintable(QString::number(waited)));
     }
 
     void secondManagerStartsNothing()

@@ -136,9 +136,9 @@ private slots:
         for (int r = 1; r <= lastRow; ++r) {
             const QDate d = p.dateOfRow(r);
             QCOMPARE(g.text(r, 0), QString::number(d.day()));
-            const QRgb expected = d.dayOfWeek() == 7 ? kSundayColour : d.dayOfWeek() == 6 ? kSaturdayColour : 0;
+            const Argb expected = d.dayOfWeek() == 7 ? kSundayColour : d.dayOfWeek() == 6 ? kSaturdayColour : 0;
             QCOMPARE(g.look(r, 1).foreground, expected);
-            QCOMPARE(g.look(r, 0).foreground, QRgb(0));
+            QCOMPARE(g.look(r, 0).foreground, Argb(0));
         }
     }
 

@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +32,22 @@ QList<double> storedNumbers(Db& db, const QString& name)
     while (st.next())
         out << st.value(0).toNumber();
     return out;
+}
+
+// Whether the thread comes to sleep in a timed wait, as SQLite's busy wait
+// does, within half a minute.
+bool fallsAsleep(pid_t thread)
+{
+    const std::string state = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::ifstream in(state);
+        long call = -1; // "running" reads as none
+        if (in >> call && (call == SYS_nanosleep || call == SYS_clock_nanosleep))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 } // namespace
@@ -120,12 +141,21 @@ private slots:
         addCounter(other, "勤務種類", 41);
         other.execScript("BEGIN IMMEDIATE");
         other.exec(R"(UPDATE "bangou" SET "番号" = 42)");
-        std::thread release([&other] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The other writer commits once the draw waits for it.
+        const pid_t drawing = gettid();
+        bool drawWaited = false;
+        std::thread release([&] {
+            drawWaited = fallsAsleep(drawing);
             other.execScript("COMMIT");
         });
-        const long long n = next_number("勤務種類");
+        long long n = 0;
+        try {
+            n = next_number("勤務種類");
+        } catch (const DbError& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
         release.join();
+        QVERIFY(drawWaited);
         QCOMPARE(n, 43);
     }
 

@@ -166,7 +166,7 @@ void mst_kyuka::休暇リスト登録(int get_syori)
     try {
         Db db = syudata();
         outcome = apply(db, entry, get_syori == 1 ? Action::Delete : Action::Save,
-                        [] { return next_number(QStringLiteral("休暇種類")); });
+                        [] { return next_number(QString::fromUtf8(counter_names::kHolidayKind)); });
     } catch (const DbError& e) {
         atai[0]->setText(entry.systemNumber); // a new kind keeps its number for the next try
         screen_parts::tellFailure(get_syori == 1 ? QStringLiteral("休暇を削除できませんでした。")

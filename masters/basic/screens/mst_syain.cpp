@@ -183,7 +183,7 @@ void mst_syain::全体マスター変更処理(int syoriflg)
     const Action action = syoriflg == 3 ? Action::Delete : Action::Register;
     try {
         const Outcome outcome = propagate(treeFiles(), entry, action,
-                                          [] { return next_number(QStringLiteral("社員番号")); });
+                                          [] { return next_number(QString::fromUtf8(counter_names::kEmployee)); });
         if (outcome == Outcome::NameMissing) {
             prompt().tell(QStringLiteral("項目を入力してださい"), QStringLiteral("未入力"), Prompt::Icon::Information);
             atai[1]->setFocus();

@@ -312,7 +312,7 @@ void mst_kinjikan::登録削除処理(int syori_atai)
         }
         // A new type keeps the number it draws, so a retry reuses it.
         if (number == 0) {
-            number = next_number(QStringLiteral("勤務時間"));
+            number = next_number(QString::fromUtf8(counter_names::kWorkType));
             kinjino->setText(QString::number(number));
         }
         kintype_store::save(db, number, name, week_buffer);

@@ -94,7 +94,7 @@ bool mst_kinsyu::マスター登録(int get_hyouy)
 {
     return syudata_.use(QStringLiteral("勤務種類を登録できませんでした。"), [&](Db& db) {
         if (hyou->textMatrix(get_hyouy, 0).isEmpty())
-            hyou->setTextMatrix(get_hyouy, 0, QString::number(next_number(QStringLiteral("勤務種類"))));
+            hyou->setTextMatrix(get_hyouy, 0, QString::number(next_number(QString::fromUtf8(counter_names::kWorkKind))));
         kinsyu_store::store(db, Value(hyou->textMatrix(get_hyouy, 0)).toInteger(), hyou->textMatrix(get_hyouy, 1));
     });
 }

@@ -4,7 +4,7 @@
 // grid's cell draws in the cell's font.
 #include "app/ridavi/ridavi_app.h"
 
-#include "install/drawing.h"
+#include "platform/fonts/font_substitutes.h"
 #include "platform/widgets/caption_fit.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/picture_button.h"

@@ -1,5 +1,6 @@
 #include "masters/basic/syain_order.h"
 #include "shell/shared_state.h"
+#include "tables/settings_keys.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QTest>
@@ -38,7 +39,7 @@ private slots:
         QCOMPARE(read(), Order::Registration);
         write(Order::Number);
         const Value stored =
-            t.losys().scalar(QStringLiteral(R"(SELECT "データ" FROM "losystem" WHERE "項目名"=?)"), {kSettingKey});
+            t.losys().scalar(QStringLiteral(R"(SELECT "データ" FROM "losystem" WHERE "項目名"=?)"), {settings_keys::kEmployeeOrder.keyName()});
         QCOMPARE(stored.toText(), QStringLiteral("1"));
         QCOMPARE(read(), Order::Number);
     }

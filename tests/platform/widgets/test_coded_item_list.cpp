@@ -1,5 +1,5 @@
-#include "install/drawing.h"
 #include "platform/coded_item.h"
+#include "platform/fonts/font_substitutes.h"
 #include "platform/widgets/coded_item_list.h"
 #include "tests/support/drawn_texts.h"
 

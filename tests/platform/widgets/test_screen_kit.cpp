@@ -1,6 +1,6 @@
+#include "platform/fonts/font_substitutes.h"
 #include "platform/widgets/bottom_bar.h"
 #include "platform/widgets/field_focus.h"
-#include "install/drawing.h"
 #include "platform/widgets/screen_registry.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // A report screen as a plain table, and a printer backend that records what
 // a print draws, for the print tests.
 
-#include "install/drawing.h"
+#include "platform/fonts/font_substitutes.h"
 #include "reports/print/column_format.h"
 #include "reports/print/print_frame.h"
 #include "shell/csv_export.h"

@@ -2,7 +2,7 @@
 // with a PDF-writing queue, reached through CUPS_SERVER.
 #include "reports/print/print_list.h"
 
-#include "install/drawing.h"
+#include "platform/fonts/font_substitutes.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
 #include "tests/reports/print/recording_printer.h"

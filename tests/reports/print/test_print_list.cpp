@@ -1,6 +1,6 @@
 #include "reports/print/print_list.h"
 
-#include "install/drawing.h"
+#include "platform/fonts/font_substitutes.h"
 #include "shell/settings_store.h"
 #include "shell/shared_state.h"
 #include "tests/reports/print/pdf_words.h"

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,8 +157,10 @@ private slots:
             open_help_index();
             if (exitCode != "-")
                 QTRY_VERIFY(QFile::exists(asked));
-            QTRY_VERIFY(p.done());
-            QTest::qWait(100); // a late box would fail here
+            // The opener has answered once its process object is gone; a
+            // late box would come before that.
+            QTRY_VERIFY(qApp->findChildren<QProcess*>().isEmpty());
+            QVERIFY(p.done());
         }
         qputenv("PATH", path);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");

@@ -144,6 +144,7 @@ private slots:
         QTest::newRow("click: as shown") << "山田" << 1 << false << " 001 ";
         QTest::newRow("Enter: spaces removed") << "山田" << 1 << true << "001";
         QTest::newRow("second row") << "山田" << 2 << false << "003";
+        QTest::newRow("Enter on the second row") << "山田" << 2 << true << "003";
     }
 
     void picksARecord()
@@ -161,7 +162,9 @@ private slots:
             QVERIFY(d->hyou->hasFocus() || d->hyou->isAncestorOf(QApplication::focusWidget()));
             QCOMPARE(d->hyou->row(), 1);
             if (byEnter) {
-                d->hyou->setRow(row);
+                for (int r = d->hyou->row(); r < row; ++r)
+                    key(QApplication::focusWidget(), Qt::Key_Down);
+                QCOMPARE(d->hyou->row(), row);
                 key(QApplication::focusWidget(), Qt::Key_Return);
             } else {
                 clickCell(d->hyou, row, 2);
