@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace install {
 
 namespace {
@@ -130,21 +132,22 @@ void checkOptions(const Options& options, const QString& root, const QByteArray&
         return;
     // This PC reads kihon there at every start, and the lock server's host
     // goes there.
-    if (treeScope(options, root, key) == Scope::WholeTree)
+    const QString shared = sharedSettingsRoot(options, root, key);
+    if (QDir::cleanPath(shared) == QDir::cleanPath(root))
         return; // laid out below, when missing
-    const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
+    const QString comsys = tree::comsysDb(shared);
+    std::optional<Db> db;
     try {
-        Db db(comsys, key);
-        if (!db.hasTable(QString::fromUtf8(settings_keys::kKihon)))
+        db.emplace(comsys, key);
+        if (!db->hasTable(QString::fromUtf8(settings_keys::kKihon)))
             throw DbError(comsys, QStringLiteral("no table kihon"));
     } catch (const DbError& e) {
         throw OptionError(QStringLiteral("the server root's %1 cannot be used: %2").arg(e.file(), e.message()));
     }
     try {
         // A write that is rolled back: a read-only share fails here.
-        Db db(comsys, key);
-        Tx tx(db);
-        db.exec(QStringLiteral(R"(CREATE TABLE "wq_install_probe" ("x"))"));
+        Tx tx(*db);
+        db->exec(QStringLiteral(R"(CREATE TABLE "wq_install_probe" ("x"))"));
     } catch (const DbError& e) {
         throw OptionError(QStringLiteral("the server root's %1 cannot be written: %2").arg(e.file(), e.message()));
     }
