@@ -1,5 +1,7 @@
 #include "attendance/save_sequence.h"
 
+#include "platform/deployment.h"
+#include "platform/event_wait.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompt.h"
@@ -7,6 +9,7 @@
 #include "shell/window_wait.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace attendance {
@@ -29,14 +32,20 @@ SaveParts server_save_parts(const SaveOptions& options)
     parts.waitEnded = [wait = options.corsalixWait](const QString& program) {
         return wait_window_closed(program, wait) != 1;
     };
-    parts.start = [](const QString& program, const QProcessEnvironment& env) {
-        return process::startDetached(program, {}, env);
+    parts.start = [wait = options.corsalixWait](const QString& program, const QProcessEnvironment& env) {
+        qint64 pid = 0;
+        if (!process::startDetached(program, {}, env, &pid))
+            return false;
+        // Reopening the month right after the save shows what was saved.
+        waitUntil([pid] { return process::hasEnded(pid); }, wait, std::chrono::milliseconds(20),
+                  QEventLoop::ExcludeUserInputEvents);
+        return true;
     };
     return parts;
 }
 
-SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, bool standAlone,
-                        const SaveParts& parts, const std::function<QDateTime()>& clock)
+SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, const SaveParts& parts,
+                        const std::function<QDateTime()>& clock)
 {
     if (!parts.lock())
         return SaveResult::NoLock;
@@ -50,7 +59,7 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
     const auto releaseOnExit = qScopeGuard(release);
     // The lock goes back before a box waits for the user: other PCs save
     // meanwhile.
-    if (standAlone && !parts.waitEnded(kManager)) {
+    if (!parts.waitEnded(kManager)) {
         release();
         prompt().tell(QStringLiteral("もう一度、ボタンを押してください"), QStringLiteral("プログラム使用中"),
                       Prompt::Icon::Information);
@@ -65,11 +74,10 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
         return SaveResult::WriteFailed;
     }
     release();
-    if (!standAlone)
-        return SaveResult::Saved;
     const QString program = tree::under(tree::sharedExeDir(files.serverRoot()), kManager);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_WQ_ROOT"), files.serverRoot());
+    env.insert(QStringLiteral("VELMORA_WQ_CONFIG"), QFileInfo(deploymentFilePath()).absoluteFilePath());
     if (!parts.start(program, env)) {
         prompt().tell(QStringLiteral("受信プログラム corsalix を起動できませんでした。\n"
                                      "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。"),

@@ -30,23 +30,26 @@ struct SaveParts {
     std::function<void()> unlock;
     // Waits for the program to end; false when it still runs after the wait.
     std::function<bool(const QString& program)> waitEnded;
-    // Starts a program that lives on by itself; false when it cannot start.
+    // Starts a program that lives on by itself and gives it a while to end;
+    // false when it cannot start.
     std::function<bool(const QString& program, const QProcessEnvironment& env)> start;
 };
 
-// The lock client, the run marker wait and a detached start, with the
-// limits of options.
+// The lock client, the run marker wait, and a detached start that waits up to
+// the corsalix wait for the started program to end (so that what was saved is
+// in the database when the save returns), with the limits of options.
 SaveParts server_save_parts(const SaveOptions& options);
 
 enum class SaveResult { Saved, NoLock, ManagerBusy, WriteFailed, ManagerNotStarted };
 
 // Queues the records of a save on reception channel 1 of files, stamped
-// from clock: under the server lock, stand-alone only once corsalix has
-// ended; all or none. The lock is given back after the write, then
-// stand-alone starts corsalix of the server root on that root. A busy
-// corsalix, a queue that cannot be written and a corsalix that cannot start
-// are told here, the first two while the lock is still held.
-SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, bool standAlone,
-                        const SaveParts& parts, const std::function<QDateTime()>& clock);
+// from clock, in every usage kind the same way: under the server lock (none
+// stand-alone), once no corsalix runs on the server root; all or none. The
+// lock is given back after the write, then corsalix of the server root is
+// started on that root with this PC's deployment file. A busy corsalix, a
+// queue that cannot be written and a corsalix that cannot start are told
+// here, each after the lock went back.
+SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, const SaveParts& parts,
+                        const std::function<QDateTime()>& clock);
 
 } // namespace attendance

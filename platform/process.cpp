@@ -67,14 +67,30 @@ std::vector<char*> pointers(std::vector<QByteArray>& texts)
 
 } // namespace
 
-bool startDetached(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+bool startDetached(const QString& program, const QStringList& args, const QProcessEnvironment& env, qint64* pid)
 {
     QProcess p;
     p.setProgram(program);
     p.setArguments(args);
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
-    return p.startDetached();
+    return p.startDetached(pid);
+}
+
+bool hasEnded(qint64 pid)
+{
+    if (pid <= 0)
+        return true;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    // A detached program is reaped by whoever adopted it; until then it
+    // stays a zombie: state Z after the command in parentheses.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z" || line.mid(close + 2, 1) == "X";
 }
 
 QString Ending::describe() const

@@ -13,8 +13,13 @@
 namespace process {
 
 // Starts a program that lives on by itself; false when it cannot start.
+// pid, when given, gets the started program's process id.
 bool startDetached(const QString& program, const QStringList& args = {},
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(), qint64* pid = nullptr);
+
+// Whether the process with this id has ended (a process that has ended and
+// was not yet reaped counts as ended).
+bool hasEnded(qint64 pid);
 
 // How a child ended.
 struct Ending {

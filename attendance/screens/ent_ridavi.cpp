@@ -775,7 +775,7 @@ void ent_ridavi::保存処理()
         saving_ = false;
         setEnabled(true);
     });
-    save_records(records, treeFiles(), shared().server_mode == 0, server_save_parts(saveOptions()), saveOptions().clock);
+    save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock);
 }
 
 void registerAttendanceScreens(ScreenRegistry& registry)

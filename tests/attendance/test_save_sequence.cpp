@@ -4,6 +4,7 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using namespace attendance;
@@ -66,10 +67,7 @@ struct Save {
         return p;
     }
 
-    SaveResult run(bool standAlone)
-    {
-        return save_records(kRecords, files, standAlone, parts(), [] { return kSaveTime; });
-    }
+    SaveResult run() { return save_records(kRecords, files, parts(), [] { return kSaveTime; }); }
 };
 
 // Writes each box into the save's calls, with its title and the number of
@@ -109,9 +107,10 @@ private:
 class TestSaveSequence : public QObject {
     Q_OBJECT
 private slots:
+    // Every usage kind saves the same way; stand-alone the lock calls take
+    // no lock.
     void paths_data()
     {
-        QTest::addColumn<bool>("standAlone");
         QTest::addColumn<bool>("lockHad");
         QTest::addColumn<bool>("managerEnds");
         QTest::addColumn<bool>("starts");
@@ -125,28 +124,20 @@ private slots:
         const QString notStarted = QStringLiteral("起動エラー|受信プログラム corsalix を起動できませんでした。\n"
                                                   "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。");
         const QString notWritten = QStringLiteral("データベースエラー|出勤データを登録できませんでした。\n\n%1\ndisk full");
-        QTest::newRow("stand-alone") << true << true << true << true << false << SaveResult::Saved
-                                     << "lock|wait corsalix|unlock 3|start 3" << QString() << 3;
-        QTest::newRow("networked: no wait, no start") << false << true << false << false << false << SaveResult::Saved
-                                                      << "lock|unlock 3" << QString() << 3;
-        QTest::newRow("lock timed out") << true << false << true << true << false << SaveResult::NoLock << "lock"
-                                        << QString() << 0;
-        QTest::newRow("networked lock timed out") << false << false << true << true << false << SaveResult::NoLock
-                                                  << "lock" << QString() << 0;
-        QTest::newRow("corsalix still running") << true << true << false << true << false << SaveResult::ManagerBusy
+        QTest::newRow("saved") << true << true << true << false << SaveResult::Saved
+                               << "lock|wait corsalix|unlock 3|start 3" << QString() << 3;
+        QTest::newRow("lock timed out") << false << true << true << false << SaveResult::NoLock << "lock" << QString()
+                                        << 0;
+        QTest::newRow("corsalix still running") << true << false << true << false << SaveResult::ManagerBusy
                                                 << "lock|wait corsalix|unlock 0|told プログラム使用中 0" << busy << 0;
-        QTest::newRow("corsalix cannot start") << true << true << true << false << false
-                                               << SaveResult::ManagerNotStarted
+        QTest::newRow("corsalix cannot start") << true << true << false << false << SaveResult::ManagerNotStarted
                                                << "lock|wait corsalix|unlock 3|start 3|told 起動エラー 3" << notStarted
                                                << 3;
-        QTest::newRow("queue fails") << true << true << true << true << true << SaveResult::WriteFailed
+        QTest::newRow("queue fails") << true << true << true << true << SaveResult::WriteFailed
                                      << "lock|wait corsalix|unlock 0|told データベースエラー 0" << notWritten << 0;
-        QTest::newRow("networked queue fails") << false << true << true << true << true << SaveResult::WriteFailed
-                                               << "lock|unlock 0|told データベースエラー 0" << notWritten << 0;
     }
     void paths()
     {
-        QFETCH(bool, standAlone);
         QFETCH(bool, lockHad);
         QFETCH(bool, managerEnds);
         QFETCH(bool, starts);
@@ -169,22 +160,24 @@ private slots:
         if (!told.isEmpty())
             p.expectTell(told.section(u'|', 1));
         NotedPrompt noted(s, p);
-        QCOMPARE(s.run(standAlone), result);
+        QCOMPARE(s.run(), result);
         QCOMPARE(s.calls.join(u'|'), calls);
         QCOMPARE(p.shown(), told.isEmpty() ? QStringList() : QStringList{told});
         QCOMPARE(s.queued(), queued);
     }
 
     // corsalix of the server root, started on that root whatever the
-    // environment says; the records stamped from the clock passed in.
+    // environment says, with this PC's deployment file; the records stamped
+    // from the clock passed in.
     void startsTheServerRootsCorsalix()
     {
         Save s;
         qputenv("VELMORA_WQ_ROOT", "/elsewhere");
         ScriptedPrompt none;
-        QCOMPARE(s.run(true), SaveResult::Saved);
+        QCOMPARE(s.run(), SaveResult::Saved);
         QCOMPARE(s.program, tree::under(tree::sharedExeDir(s.tree.root()), QStringLiteral("corsalix")));
         QCOMPARE(s.env.value(QStringLiteral("VELMORA_WQ_ROOT")), s.tree.root());
+        QCOMPARE(s.env.value(QStringLiteral("VELMORA_WQ_CONFIG")), QFileInfo(s.tree.configPath()).absoluteFilePath());
         QCOMPARE(s.files.reception(1).scalar(QStringLiteral(R"(SELECT "3" || '|' || "4" FROM "jyusin" WHERE "1" = '51')"))
                      .toText(),
                  QStringLiteral("20260410123456|20260410123456"));

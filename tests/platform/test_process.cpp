@@ -1,9 +1,12 @@
 #include "platform/process.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using process::Ending;
 
@@ -11,6 +14,25 @@ class TestProcess : public QObject {
     Q_OBJECT
 
 private slots:
+    // A detached program runs on by itself until it ends, whoever reaps it.
+    void detachedProgramIsSeenToEnd()
+    {
+        QTemporaryDir dir;
+        const QString gate = dir.filePath(QStringLiteral("gate"));
+        qint64 pid = 0;
+        QVERIFY(process::startDetached(QStringLiteral("/bin/sh"),
+                                       {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$1\" ]; do sleep 0.02; done"),
+                                        QStringLiteral("sh"), gate},
+                                       QProcessEnvironment::systemEnvironment(), &pid));
+        QVERIFY(pid > 0);
+        QVERIFY(!process::hasEnded(pid));
+        QVERIFY(!process::hasEnded(::getpid()));
+        QFile(gate).open(QIODevice::WriteOnly);
+        QTRY_VERIFY_WITH_TIMEOUT(process::hasEnded(pid), 10000);
+        QVERIFY(!process::startDetached(QStringLiteral("/nonexistent/prog"), {}, QProcessEnvironment::systemEnvironment(),
+                                        &pid));
+    }
+
     void howAChildEnded_data()
     {
         QTest::addColumn<QString>("program");

@@ -262,8 +262,8 @@ private slots:
         QTRY_COMPARE(server.received, (QByteArrayList{"127.0.0.1##", "st", "so", "en", "eo"}));
         QCOMPARE(queuedAt.value("so"), 0);   // the lock asked for before writing
         QCOMPARE(queuedAt.value("en"), 163); // and given back after
-        QTRY_VERIFY(!standInRunning(v.h.t.root()));
-        QVERIFY(v.standInLog().isEmpty()); // nothing started when networked
+        // corsalix of the server root started as stand-alone, once the lock went back.
+        QTRY_COMPARE(v.standInLog(), QStringLiteral("args 0\nroot %1\n").arg(v.h.t.root()));
     }
 
     void lockTimeoutWritesNothing()
