@@ -365,7 +365,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QVERIFY(pcC.waitForFinished(180000));
+        // It may have ended during B's saves already.
+        QVERIFY(pcC.state() == QProcess::NotRunning || pcC.waitForFinished(180000));
         QCOMPARE(pcC.exitStatus(), QProcess::NormalExit);
         QCOMPARE(pcC.exitCode(), 0);
 
