@@ -141,7 +141,7 @@ QString rightAligned(const QString& text, int width)
 
 } // namespace
 
-QStringList kyucom_items(const std::vector<HolidayKind>& kinds)
+std::vector<KyucomItem> kyucom_items(const std::vector<HolidayKind>& kinds)
 {
     std::vector<const HolidayKind*> ordered;
     for (const HolidayKind& k : kinds)
@@ -149,10 +149,11 @@ QStringList kyucom_items(const std::vector<HolidayKind>& kinds)
             ordered.push_back(&k);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const HolidayKind* a, const HolidayKind* b) { return a->code < b->code; });
-    QStringList items{kNoneName + QStringLiteral("0")};
-    for (const HolidayKind* k : ordered)
-        items << coded_item::make(k->name, QString::number(k->code), 10, 10)
-                     + rightAligned(QString::number(k->dayOff), 10);
+    std::vector<KyucomItem> items{{kNoneName + QStringLiteral("0"), {QStringLiteral("0"), kNoneName, QString()}}};
+    for (const HolidayKind* k : ordered) {
+        const DayKind kind{QString::number(k->code), k->name, QString::number(k->dayOff)};
+        items.push_back({coded_item::make(kind.name, kind.code, 10, 10) + rightAligned(kind.dayOff, 10), kind});
+    }
     return items;
 }
 

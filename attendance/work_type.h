@@ -82,12 +82,20 @@ struct DefaultKinds {
 };
 DefaultKinds default_kinds(const std::vector<HolidayKind>& kinds);
 
-// The holiday chooser's items: the none item (ten U+3000 and "0"), then one
+// An item of the holiday chooser: the text it shows and the kind a pick of
+// it writes (the whole name, which the text cuts to 10).
+struct KyucomItem {
+    QString text;
+    DayKind kind;
+};
+
+// The holiday chooser's items, each text made from the kind it carries: the
+// none item (ten U+3000 and "0"; code "0", the ten U+3000, 休出 ""), then one
 // 30-character item per kind whose code is not 0, in ascending code: name
 // in 10, code right-aligned in 10, 休出 right-aligned in 10.
-QStringList kyucom_items(const std::vector<HolidayKind>& kinds);
-// The parts of an item: code, name and 休出, each trimmed of half-width
-// blanks (the none item gives "0", its ten U+3000 and "").
+std::vector<KyucomItem> kyucom_items(const std::vector<HolidayKind>& kinds);
+// The parts an item's text shows: code, name and 休出, each trimmed of
+// half-width blanks.
 using KyucomChoice = DayKind;
 KyucomChoice kyucom_choice(const QString& item);
 

@@ -86,16 +86,30 @@ int wholeNumber(const QString& text)
     return static_cast<int>(Value(text).toInteger());
 }
 
+// A server root other than this PC's own tree: another PC's, there only
+// while that PC is up and its share is mounted here.
+bool serverRootElsewhere(const QString& serverRoot)
+{
+    return QDir::cleanPath(serverRoot) != QDir::cleanPath(tree::defaultRoot());
+}
+
 } // namespace
 
 QString startup_failure_text(const DbError& e)
 {
     if (!QFileInfo::exists(e.file())) {
         const QString root = treeRootOf(e.file());
-        if (!root.isEmpty() && !QFileInfo(root + u'/' + topFolderOf(e.file())).isDir())
+        const QString top = topFolderOf(e.file());
+        if (!root.isEmpty() && !QFileInfo(root + u'/' + top).isDir()) {
+            // The installer lays out this PC's tree: comdata elsewhere is the
+            // server root's, another PC's.
+            if (top == QLatin1String("comdata") && serverRootElsewhere(root))
+                return QStringLiteral("サーバーＰＣのツリーがありません（%1）。\nメインＰＣを起動してください。")
+                    .arg(QDir::toNativeSeparators(root));
             return QStringLiteral("インストールツリーがありません（%1）。\n"
                                   "wq-install を実行すると、ツリーが作成されます。")
                 .arg(QDir::toNativeSeparators(root));
+        }
         return QStringLiteral("ファイルが見つかりません。");
     }
     if (e.message().endsWith(QLatin1String(kNotADatabase)))
@@ -145,9 +159,14 @@ bool is_network_root(const QString& root)
 
 bool connect_server_share(const QString& root, QString user, QString password)
 {
+    // An account can help only a root on the network; a plain folder is
+    // looked at again as it is.
+    const bool asksAccount = is_network_root(root);
     while (!shareConnection().connect(root, user, password)) {
         if (prompt().okCancel(QStringLiteral("メインＰＣを起動してください。"), kAppTitle))
             return false;
+        if (!asksAccount)
+            continue;
         user = prompt().input(QStringLiteral("windowsアカウントを入力してください"), kAppTitle).value_or(QString());
         password = prompt().inputMasked(QStringLiteral("Windowsパスワードトを入力してください"), kAppTitle)
                        .value_or(QString());
@@ -234,7 +253,8 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
     s.local_root = tree::rootFromSetting(localSetting);
     // What start-up opened ahead lies below the default root: a server root
     // elsewhere needs none of the rest.
-    if (s.server_root != tree::defaultRoot())
+    const bool elsewhere = serverRootElsewhere(s.server_root);
+    if (elsewhere)
         TreeFiles::stopOpeningAhead();
     // An empty root setting means the default root from now on; it is stored
     // as the marker, never as this run's path, which a copy would carry.
@@ -249,7 +269,9 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
     const QString password = read_setting(settings_keys::kSharePassword, 2).trimmed();
     s.net_info_flag = wholeNumber(read_setting(settings_keys::kNetInfo, 3));
 
-    if (is_network_root(s.server_root) && !connect_server_share(s.server_root, user, password))
+    // Another PC's tree, or one on the network, is there only while it is
+    // reachable: no comdata below it means the main PC is not up yet.
+    if ((elsewhere || is_network_root(s.server_root)) && !connect_server_share(s.server_root, user, password))
         return false;
 
     // comsys.mdb, opened once for kihon and the era table.

@@ -38,17 +38,19 @@ bool 起動時データー設定取得(const std::function<void()>& settingsRead
 void db追加_テーブル();
 
 // A start-up failure in words for the user (the file is named apart): a
-// missing file or tree, a file the deployment file's password does not open,
-// any other failure with SQLite's message.
+// missing file or tree (the installer is advised for this PC's tree, starting
+// the main PC for a server root elsewhere), a file the deployment file's
+// password does not open, any other failure with SQLite's message.
 QString startup_failure_text(const DbError& e);
 
 // A refused deployment file in words for the user, naming the file; the
 // error's own English message is the line for stderr.
 QString startup_failure_text(const DeploymentError& e);
 
-// Reaches a server root that lies on the network. On Linux the system mounts
-// network shares; connect() says whether the root can be reached. The account
-// is handed over as typed; nothing keeps, shows or logs it.
+// Reaches a server root that lies elsewhere or on the network. On Linux the
+// system mounts network shares; connect() says whether the root can be
+// reached (holds comdata). The account is handed over as typed; nothing
+// keeps, shows or logs it.
 class ShareConnection {
 public:
     virtual ~ShareConnection() = default;
@@ -64,8 +66,9 @@ void setShareConnection(ShareConnection* c);
 // or one that lies on a network file system.
 bool is_network_root(const QString& root);
 
-// Connects the server root, asking to start the main PC and for an account
-// until it is reached. False when the user chose to stop.
+// Connects the server root, asking to start the main PC until it is reached;
+// for a root on the network, an account is asked after each such box. False
+// when the user chose to stop (OK in the box).
 bool connect_server_share(const QString& root, QString user, QString password);
 
 // The era arrays from waseihen, element 0 the table's last row, at most six.

@@ -290,16 +290,9 @@ void ent_ridavi::リスト初期設定()
         db_.reset();
         screen_parts::tellFailure(QStringLiteral("休暇の一覧を読めませんでした。"), e);
     }
-    const QStringList items = kyucom_items(kinds);
-    // Each item carries code, whole name and 休出; the shown name is cut to 10.
-    QList<QStringList> data;
-    const KyucomChoice none = kyucom_choice(items.value(0));
-    data << QStringList{none.code, none.name, none.dayOff};
-    for (const HolidayKind& k : kinds)
-        if (k.code != 0)
-            data << QStringList{QString::number(k.code), k.name, QString::number(k.dayOff)};
-    for (int i = 0; i < items.size(); ++i)
-        kyucom->addItem(items[i], i < data.size() ? QVariant(data[i]) : QVariant());
+    // Each item carries the code, whole name and 休出 of the kind it shows.
+    for (const KyucomItem& item : kyucom_items(kinds))
+        kyucom->addItem(item.text, QStringList{item.kind.code, item.kind.name, item.kind.dayOff});
     defaults_ = default_kinds(kinds);
 }
 

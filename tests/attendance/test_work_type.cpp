@@ -109,24 +109,68 @@ private slots:
         QVERIFY(default_kinds({}).leaveCode.isEmpty());
     }
 
+    // Kinds as "code|name|休出"; items as "code|shown name|休出", then
+    // "|whole name" where the item carries more of the name than it shows;
+    // {none} is the empty item's ten U+3000.
+    void chooserItems_data()
+    {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QStringList>("items");
+        const QString none = QStringLiteral("0|{none}|");
+        QTest::newRow("no kinds: the empty item alone") << QStringList() << QStringList{none};
+        QTest::newRow("in code order") << QStringList{"1|公休|0", "2|病欠|0", "5|通常|1"}
+                                       << QStringList{none, "1|公休|0", "2|病欠|0", "5|通常|1"};
+        QTest::newRow("out of code order, 休出 mixed")
+            << QStringList{"6|日曜出勤|1", "2|病欠|0", "5|通常|1", "1|公休|0"}
+            << QStringList{none, "1|公休|0", "2|病欠|0", "5|通常|1", "6|日曜出勤|1"};
+        QTest::newRow("code 0 left out, descending") << QStringList{"9|代休|1", "0|零|1", "3|半休|0"}
+                                                    << QStringList{none, "3|半休|0", "9|代休|1"};
+        QTest::newRow("a code twice keeps the given order") << QStringList{"4|特休|0", "3|振出|1", "4|慶弔|2"}
+                                                           << QStringList{none, "3|振出|1", "4|特休|0", "4|慶弔|2"};
+        QTest::newRow("long name shown cut, carried whole")
+            << QStringList{"12|とても長い休暇の名前です|1", "2|病欠|0"}
+            << QStringList{none, "2|病欠|0", "12|とても長い休暇の名前|1|とても長い休暇の名前です"};
+    }
     void chooserItems()
     {
-        const QStringList items = kyucom_items({{6, QStringLiteral("とても長い休暇の名前です"), 0, 1},
-                                                {0, QStringLiteral("零"), 0, 0},
-                                                {2, QStringLiteral(" 病欠 "), 0, 0}});
-        QCOMPARE(items.size(), 3);
-        QCOMPARE(items[0], QString(10, QChar(0x3000)) + QStringLiteral("0"));
-        QCOMPARE(items[1], QStringLiteral("病欠") + QString(8, u' ') + QString(9, u' ') + QStringLiteral("2")
-                               + QString(9, u' ') + QStringLiteral("0"));
-        QCOMPARE(items[2].size(), 30);
-        const KyucomChoice c = kyucom_choice(items[2]);
-        QCOMPARE(c.code, QStringLiteral("6"));
-        QCOMPARE(c.name, QStringLiteral("とても長い休暇の名前"));
-        QCOMPARE(c.dayOff, QStringLiteral("1"));
-        const KyucomChoice none = kyucom_choice(items[0]);
-        QCOMPARE(none.code, QStringLiteral("0"));
-        QCOMPARE(none.name, QString(10, QChar(0x3000)));
-        QCOMPARE(none.dayOff, QString());
+        QFETCH(QStringList, kinds);
+        QFETCH(QStringList, items);
+        const QString noneName(10, QChar(0x3000));
+        std::vector<HolidayKind> given;
+        for (const QString& k : kinds) {
+            const QStringList f = k.split(u'|');
+            given.push_back({f[0].toLongLong(), f[1], 0, f[2].toLongLong()});
+        }
+        const std::vector<KyucomItem> made = kyucom_items(given);
+        QCOMPARE(made.size(), size_t(items.size()));
+        QCOMPARE(made[0].text, noneName + u'0');
+        for (size_t i = 0; i < made.size(); ++i) {
+            const QStringList want = QString(items[int(i)]).replace(QStringLiteral("{none}"), noneName).split(u'|');
+            const DayKind& carried = made[i].kind;
+            QCOMPARE(carried.code, want[0]);
+            QCOMPARE(carried.name, want.value(3, want[1]));
+            QCOMPARE(carried.dayOff, want[2]);
+            // The text shows that same kind: its name cut to 10, its code and
+            // 休出 right-aligned in 10 each.
+            const KyucomChoice shown = kyucom_choice(made[i].text);
+            QCOMPARE(shown.code, carried.code);
+            QCOMPARE(shown.name, want[1]);
+            QCOMPARE(shown.dayOff, carried.dayOff);
+            if (i == 0)
+                continue;
+            QCOMPARE(made[i].text.size(), 30);
+            QVERIFY(made[i].text.mid(10, 10).endsWith(u' ' + carried.code));
+            QVERIFY(made[i].text.endsWith(u' ' + carried.dayOff));
+        }
+    }
+
+    // An item's whole text: the name without its blanks, padded to 10, then
+    // the code and 休出 right-aligned in 10 each.
+    void chooserItemText()
+    {
+        const std::vector<KyucomItem> made = kyucom_items({{2, QStringLiteral(" 病欠 "), 0, 0}});
+        QCOMPARE(made[1].text, QStringLiteral("病欠") + QString(8, u' ') + QString(9, u' ') + QStringLiteral("2")
+                                  + QString(9, u' ') + QStringLiteral("0"));
     }
 
     void columns()

@@ -1,3 +1,4 @@
+#include "install/layout.h"
 #include "tables/schema.h"
 #include "platform/db.h"
 #include "platform/deployment.h"
@@ -33,6 +34,34 @@ public:
     }
 };
 
+void put(Db& db, const QString& table, const QString& key, const QString& value)
+{
+    db.exec(QStringLiteral(R"(INSERT INTO %1 ("項目名","データ") VALUES (?,?))").arg(quoteIdent(table)), {key, value});
+}
+
+// A scripted prompt that runs an action each time it asks OK or キャンセル,
+// as the world may change while a box waits for the user.
+class PromptThatActs : public ScriptedPrompt {
+public:
+    std::function<void()> whileAsking;
+    bool okCancel(const QString& text, const QString& title, Icon icon) override
+    {
+        if (whileAsking)
+            whileAsking();
+        return ScriptedPrompt::okCancel(text, title, icon);
+    }
+};
+
+// A second PC's own tree at the run's default root, as the installer lays
+// it out, its server root set to serverRoot.
+void laySecondPcTree(const FixtureTree& pc, const QString& serverRoot)
+{
+    install::layOutTree(pc.root(), FixtureTree::key(), install::Scope::ThisPcOnly);
+    Db losys = pc.losys();
+    put(losys, "losystem", "サーバーＰＣ", serverRoot);
+    put(losys, "losystem", "使用区分", "2"); // no reception databases: quicker
+}
+
 void setEraRows(Db& comsys, int rows)
 {
     comsys.execScript(QStringLiteral(R"(DELETE FROM "waseihen")"));
@@ -50,11 +79,6 @@ QStringList registryRows(Db& db)
     while (st.next())
         out << QStringList{st.value(0).toText(), st.value(1).toText(), st.value(2).toText(), st.value(3).toText()}.join(u'|');
     return out;
-}
-
-void put(Db& db, const QString& table, const QString& key, const QString& value)
-{
-    db.exec(QStringLiteral(R"(INSERT INTO %1 ("項目名","データ") VALUES (?,?))").arg(quoteIdent(table)), {key, value});
 }
 
 // Every row of a settings table as "key=value".
@@ -316,6 +340,77 @@ private slots:
         }
         QVERIFY(shared().era_name[0].isEmpty());
         setShareConnection(nullptr);
+    }
+
+    // A second PC whose server root is an empty folder (a share point with
+    // nothing mounted) or no folder at all: the main PC is asked for, without
+    // an account for a plain folder, until the tree is there or the user
+    // stops with OK; the installer is never advised for it.
+    void unreachableServerRootAsksForTheMainPc_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<bool>("treeAppears"); // mounted while the first box waits
+        QTest::newRow("empty folder, OK stops") << true << false;
+        QTest::newRow("no folder, OK stops") << false << false;
+        QTest::newRow("empty folder, the share comes up") << true << true;
+        QTest::newRow("no folder, the share comes up") << false << true;
+    }
+    void unreachableServerRootAsksForTheMainPc()
+    {
+        QFETCH(bool, folderExists);
+        QFETCH(bool, treeAppears);
+        FixtureTree server;
+        QTemporaryDir unmounted;
+        const QString parked = unmounted.path() + QStringLiteral("/server");
+        QVERIFY(QDir().rename(server.root(), parked));
+        if (folderExists)
+            QVERIFY(QDir().mkdir(server.root()));
+        FixtureTree pc(false); // the run's default root
+        laySecondPcTree(pc, server.root());
+
+        PromptThatActs p;
+        const QString ask = QStringLiteral("メインＰＣを起動してください。");
+        if (treeAppears) {
+            p.whileAsking = [&] {
+                QDir().rmdir(server.root());
+                QVERIFY(QDir().rename(parked, server.root()));
+            };
+            p.expectOkCancel(ask, false);
+        } else {
+            p.expectOkCancel(ask, false).expectOkCancel(ask, true); // キャンセル looks again, OK stops
+        }
+        QString english;
+        const QString refusal = startupRefusal(english);
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(p.shown(), QStringList(treeAppears ? 1 : 2, QStringLiteral("ridavi|") + ask));
+        if (!treeAppears) {
+            QVERIFY(shared().era_name[0].isEmpty()); // nothing further ran
+            QVERIFY(!QFileInfo::exists(tree::allsystemDb(server.root())));
+            return;
+        }
+        QCOMPARE(shared().server_root, server.root());
+        QCOMPARE(shared().era_name[0].toText(), QStringLiteral("令和"));
+        QCOMPARE(server.allsystem().scalar(QStringLiteral(R"(SELECT count(*) FROM "allsystem")")).toNumber(), 1.0);
+    }
+
+    // The server's tree gone between the check and the files' opening: the
+    // refusal asks for the main PC, not for the installer.
+    void serverTreeGoneAfterTheCheckIsNoInstallerCase()
+    {
+        QTemporaryDir elsewhere;
+        const QString serverRoot = elsewhere.path() + QStringLiteral("/server");
+        FixtureTree pc(false);
+        laySecondPcTree(pc, serverRoot);
+        FakeShare share; // answers that it is reached
+        setShareConnection(&share);
+        ScriptedPrompt noBoxes;
+        QString english;
+        const QString refusal = startupRefusal(english);
+        setShareConnection(nullptr);
+        QVERIFY2(refusal.contains(QStringLiteral("メインＰＣを起動してください。")), qPrintable(refusal));
+        QVERIFY(refusal.contains(serverRoot));
+        QVERIFY(!refusal.contains(QStringLiteral("wq-install")));
+        QVERIFY2(english.contains(QStringLiteral("unable to open")), qPrintable(english));
     }
 
     void copiedTreeKeepsToItsOwnFiles()

@@ -188,7 +188,6 @@ private slots:
         QCOMPARE(shown(time_text_to_hhmm(arg)), shown(expected));
     }
 
-    // Sums of many hours go to text and back to minutes unchanged.
     // The hour and minute of a typed time against each caller's limits:
     // lastHour -1 for any hour.
     void within_data()
@@ -225,6 +224,8 @@ private slots:
         QCOMPARE(hhmm_within(time, limits), within);
     }
 
+    // Minutes, up to a sum of 1000 hours, and the text they show: to hhmm and
+    // to text, then from the text back to the same hhmm and minutes.
     void sumsRoundTrip_data()
     {
         QTest::addColumn<int>("minutes");
