@@ -2,10 +2,10 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
+#include "platform/side_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace install {
 
@@ -33,10 +33,16 @@ QStringList installHelpPages(const QString& root)
         QFile from(kPages + u'/' + name);
         if (!from.open(QIODevice::ReadOnly))
             throw DbError(from.fileName(), QStringLiteral("help page missing from the installer"));
-        QSaveFile to(dir + u'/' + name);
-        if (!to.open(QIODevice::WriteOnly) || to.write(from.readAll()) < 0 || !to.commit())
-            throw DbError(to.fileName(), QStringLiteral("cannot write the help page"));
-        written << to.fileName();
+        const QByteArray page = from.readAll();
+        const QString path = dir + u'/' + name;
+        side_file::removeSideFiles(path);
+        QFile there(path);
+        const bool asDelivered = there.open(QIODevice::ReadOnly) && there.readAll() == page;
+        there.close();
+        if (asDelivered)
+            continue;
+        side_file::putInPlace(path, page);
+        written << path;
     }
     return written;
 }

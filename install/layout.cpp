@@ -1,8 +1,10 @@
 #include "install/layout.h"
 
-#include "tables/schema.h"
 #include "platform/db.h"
 #include "platform/paths.h"
+#include "platform/side_file.h"
+#include "tables/reception_files.h"
+#include "tables/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@ void createDatabase(const QString& path, const QByteArray& key, const std::funct
                     Report& report)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    side_file::removeSideFiles(path);
     (createDatabaseFile(path, key, tables) ? report.created : report.kept) << path;
 }
 
@@ -46,6 +49,9 @@ Report layOutTree(const QString& root, const QByteArray& key, Scope scope)
         }
     }
     if (scope == Scope::WholeTree) {
+        // Also beside the reception databases, which their own routine makes.
+        for (int channel = 1; channel <= kReceptionChannels; ++channel)
+            side_file::removeSideFiles(tree::receptionDb(root, channel));
         createDatabase(tree::comsysDb(root), key, schema::createComsysTables, report);
         createDatabase(tree::allsystemDb(root), key, schema::createAllsystemTables, report);
         createDatabase(tree::syudataDb(root), key, schema::createSyudataTables, report);
@@ -76,14 +82,12 @@ QStringList copyPrograms(const QString& root, const QString& binDir, Scope scope
             continue;
         QDir().mkpath(p.dir);
         const QString to = p.dir + u'/' + QString::fromLatin1(p.name);
-        const QString tmp = to + QStringLiteral(".new");
-        QFile::remove(tmp);
-        if (!QFile::copy(from, tmp))
-            throw DbError(to, QStringLiteral("cannot copy the program"));
-        QFile::setPermissions(tmp, QFile(from).permissions());
-        // rename() replaces a running program's file safely.
-        if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) != 0)
-            throw DbError(to, QStringLiteral("cannot put the program in place"));
+        side_file::removeSideFiles(to);
+        QFile program(from);
+        if (!program.open(QIODevice::ReadOnly))
+            throw DbError(from, QStringLiteral("cannot read the program: ") + program.errorString());
+        // Renamed over a running program's file, which runs on unharmed.
+        side_file::putInPlace(to, program.readAll(), {}, program.permissions());
         copied << to;
     }
     return copied;

@@ -20,11 +20,12 @@ struct Report {
 enum class Scope { WholeTree, ThisPcOnly };
 
 // Creates the folders and every delivered database of the scope that is
-// missing.
+// missing, after removing what an interrupted run left beside each database
+// of the scope (the reception databases included).
 Report layOutTree(const QString& root, const QByteArray& key, Scope scope = Scope::WholeTree);
 
 // Copies the built programs of the scope found in binDir to their places in
-// the tree.
+// the tree, each put in place once it reads back whole.
 QStringList copyPrograms(const QString& root, const QString& binDir, Scope scope = Scope::WholeTree);
 
 } // namespace install

@@ -13,6 +13,9 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 const char* const kUsage =
@@ -44,13 +47,40 @@ const char* const kUsage =
     "                      (every save takes the lock server's lock; 2 also makes\n"
     "                      no reception databases at start and no backup at exit)\n"
     "Shared setting (comsys.mdb of the server root):\n"
-    "  --lock-server HOST  host of the lock server (サーバー名)\n"
+    "  --lock-server HOST  host of the lock server (サーバー名); needed with\n"
+    "                      --usage 1 or 2 unless one is stored there already\n"
     "\n"
-    "An option value out of range, a server root without comdata/, or a server\n"
-    "root whose comsys.mdb does not open or cannot be written is refused with\n"
-    "nothing laid out or written.\n"
+    "An option value out of range, a server root that is missing or holds no\n"
+    "comdata/, a server root whose comsys.mdb is missing, does not open or\n"
+    "cannot be written, or a networked usage without a lock server is refused\n"
+    "with nothing laid out or written.\n"
+    "\n"
+    "Every file is put in place only once it reads back whole. A run that stops\n"
+    "part way (a full disk, a server root that went away) says what it laid out;\n"
+    "running it again completes the tree, replacing pictures and help pages that\n"
+    "are not whole and removing what an interrupted run left.\n"
     "\n"
     "  -h, --help          show this text and change nothing\n";
+
+// A step of a run once the checks passed.
+struct Step {
+    QString name;
+    std::function<void()> run;
+};
+
+// What a run that stopped at step `stopped` says of the tree.
+QString partlyLaidOut(const QString& laidOutTree, const std::vector<Step>& steps, std::size_t stopped)
+{
+    QStringList done;
+    QStringList left;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        (i < stopped ? done : left) << steps[i].name;
+    QString text = laidOutTree + QStringLiteral(" is not complete");
+    if (!done.isEmpty())
+        text += QStringLiteral("; done: ") + done.join(QStringLiteral(", "));
+    return text + QStringLiteral("; not done: ") + left.join(QStringLiteral(", "))
+        + QStringLiteral(". Run wq-install again to complete it.");
+}
 
 } // namespace
 
@@ -79,6 +109,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     installFontSubstitutes();
+    std::vector<Step> steps;
+    std::size_t stepsDone = 0;
+    QString laidOutTree;
     try {
         if (!cipherAvailable()) {
             err << "wq-install: the SQLCipher library does not answer PRAGMA cipher_version\n";
@@ -88,31 +121,48 @@ int main(int argc, char** argv)
         const QString configPath = deploymentFilePath();
         const bool newDeployment = !QFileInfo::exists(configPath);
         const QByteArray key = newDeployment ? QByteArrayLiteral("qalmor") : deployment().databasePassword;
-        install::checkOptions(options, tree::defaultRoot(), key);
-
-        if (newDeployment) {
-            Deployment d;
-            d.databasePassword = key;
-            writeDeployment(deploymentWritePath(), d);
-            out << "wrote deployment file " << deploymentWritePath() << "\n";
-            resetDeployment();
-        }
         const QString root = tree::defaultRoot();
+        install::checkOptions(options, root, key);
         const install::Scope scope = install::treeScope(options, root, key);
-        const install::Report r = install::layOutTree(root, key, scope);
-        for (const QString& c : r.created)
-            out << "created " << c << "\n";
-        if (scope == install::Scope::WholeTree)
-            for (const QString& c : schema::createReceptionFiles(root, key))
-                out << "created " << c << "\n";
-        for (const QString& s : install::applyOptions(options, root, key))
-            out << "set " << s << "\n";
-        for (const QString& p : install::drawButtonPictures(root))
-            out << "drew " << p << "\n";
-        install::installHelpPages(root);
-        out << "help pages: " << tree::helpDir(root) << "\n";
-        for (const QString& p : install::copyPrograms(root, QCoreApplication::applicationDirPath(), scope))
-            out << "installed " << p << "\n";
+        laidOutTree = (scope == install::Scope::WholeTree ? QStringLiteral("the tree under ")
+                                                   : QStringLiteral("this PC's part of the tree under "))
+            + root;
+
+        if (newDeployment)
+            steps.push_back({QStringLiteral("the deployment file"), [&] {
+                                 Deployment d;
+                                 d.databasePassword = key;
+                                 writeDeployment(deploymentWritePath(), d);
+                                 out << "wrote deployment file " << deploymentWritePath() << "\n";
+                                 resetDeployment();
+                             }});
+        steps.push_back({QStringLiteral("the folders and databases"), [&] {
+                             for (const QString& c : install::layOutTree(root, key, scope).created)
+                                 out << "created " << c << "\n";
+                             if (scope == install::Scope::WholeTree)
+                                 for (const QString& c : schema::createReceptionFiles(root, key))
+                                     out << "created " << c << "\n";
+                         }});
+        if (options.serverRoot || options.usage || options.lockServer)
+            steps.push_back({QStringLiteral("the settings"), [&] {
+                                 for (const QString& s : install::applyOptions(options, root, key))
+                                     out << "set " << s << "\n";
+                             }});
+        steps.push_back({QStringLiteral("the button pictures"), [&] {
+                             for (const QString& p : install::drawButtonPictures(root))
+                                 out << "drew " << p << "\n";
+                         }});
+        steps.push_back({QStringLiteral("the help pages"), [&] {
+                             install::installHelpPages(root);
+                             out << "help pages: " << tree::helpDir(root) << "\n";
+                         }});
+        steps.push_back({QStringLiteral("the programs"), [&] {
+                             for (const QString& p :
+                                  install::copyPrograms(root, QCoreApplication::applicationDirPath(), scope))
+                                 out << "installed " << p << "\n";
+                         }});
+        for (; stepsDone < steps.size(); ++stepsDone)
+            steps[stepsDone].run();
         out << "installation tree: " << root << "\n";
         out << "deployment file: " << deploymentFilePath() << "\n";
         return 0;
@@ -124,5 +174,7 @@ int main(int argc, char** argv)
     } catch (const DbError& e) {
         err << "wq-install: " << e.file() << ": " << e.message() << "\n";
     }
+    if (!steps.empty())
+        err << "wq-install: " << partlyLaidOut(laidOutTree, steps, stepsDone) << "\n";
     return 1;
 }

@@ -45,6 +45,36 @@ QString hostValue(const QString& text)
     return text;
 }
 
+// A file of the server root that is not there: a share unmounted, or a
+// server root removed, whatever SQLite said of it.
+bool missing(const QString& serverFile)
+{
+    return !QFileInfo::exists(serverFile);
+}
+
+const QString kMissing = QStringLiteral("is missing (is the server root mounted?)");
+
+OptionError serverFileRefused(const QString& serverFile, const QString& problem, const DbError& e)
+{
+    if (missing(serverFile))
+        return OptionError(QStringLiteral("the server root's %1 %2").arg(serverFile, kMissing));
+    return OptionError(QStringLiteral("the server root's %1 %2: %3").arg(e.file(), problem, e.message()));
+}
+
+// The shared settings' comsys.mdb, refused when it is missing, does not open
+// with the key or holds no kihon.
+Db openSharedSettings(const QString& comsys, const QByteArray& key)
+{
+    try {
+        Db db(comsys, key);
+        if (!db.hasTable(QString::fromUtf8(settings_keys::kKihon)))
+            throw DbError(comsys, QStringLiteral("no table kihon"));
+        return db;
+    } catch (const DbError& e) {
+        throw serverFileRefused(comsys, QStringLiteral("cannot be used"), e);
+    }
+}
+
 QString losysSetting(const QString& root, const QByteArray& key, const settings_keys::Key& setting)
 {
     const QString path = tree::losysDb(root);
@@ -123,33 +153,43 @@ Scope treeScope(const Options& options, const QString& root, const QByteArray& k
 void checkOptions(const Options& options, const QString& root, const QByteArray& key)
 {
     if (options.serverRoot) {
+        if (!QFileInfo::exists(*options.serverRoot))
+            throw OptionError(
+                QStringLiteral("--server-root: %1 is missing (mount the server root first)").arg(*options.serverRoot));
         const QString comdata = tree::under(*options.serverRoot, QStringLiteral("comdata"));
         if (!QFileInfo(comdata).isDir())
             throw OptionError(QStringLiteral("--server-root: %1 holds no comdata/ folder (mount the server root first)")
                                   .arg(*options.serverRoot));
     }
-    if (!options.serverRoot && !options.lockServer)
+    // A networked PC takes the lock server's lock at every save.
+    const bool needsLockServer = options.usage.value_or(0) != 0 && !options.lockServer;
+    if (!options.serverRoot && !options.lockServer && !needsLockServer)
         return;
     // This PC reads kihon there at every start, and the lock server's host
     // goes there.
     const QString shared = sharedSettingsRoot(options, root, key);
-    if (QDir::cleanPath(shared) == QDir::cleanPath(root))
-        return; // laid out below, when missing
     const QString comsys = tree::comsysDb(shared);
+    const bool elsewhere = QDir::cleanPath(shared) != QDir::cleanPath(root);
     std::optional<Db> db;
-    try {
-        db.emplace(comsys, key);
-        if (!db->hasTable(QString::fromUtf8(settings_keys::kKihon)))
-            throw DbError(comsys, QStringLiteral("no table kihon"));
-    } catch (const DbError& e) {
-        throw OptionError(QStringLiteral("the server root's %1 cannot be used: %2").arg(e.file(), e.message()));
+    // root's own comsys.mdb, when missing, is laid out below.
+    if (elsewhere || (needsLockServer && QFileInfo::exists(comsys)))
+        db.emplace(openSharedSettings(comsys, key));
+    if (elsewhere && (options.serverRoot || options.lockServer)) {
+        try {
+            // A write that is rolled back: a read-only share fails here.
+            Tx tx(*db);
+            db->exec(QStringLiteral(R"(CREATE TABLE "wq_install_probe" ("x"))"));
+        } catch (const DbError& e) {
+            throw serverFileRefused(comsys, QStringLiteral("cannot be written"), e);
+        }
     }
-    try {
-        // A write that is rolled back: a read-only share fails here.
-        Tx tx(*db);
-        db->exec(QStringLiteral(R"(CREATE TABLE "wq_install_probe" ("x"))"));
-    } catch (const DbError& e) {
-        throw OptionError(QStringLiteral("the server root's %1 cannot be written: %2").arg(e.file(), e.message()));
+    if (needsLockServer) {
+        const settings_keys::Key& host = settings_keys::kLockServer;
+        if (!db || schema::readSetting(*db, quoteIdent(host.tableName()), host.keyName()).isEmpty())
+            throw OptionError(QStringLiteral("--usage %1 needs the lock server's host: give --lock-server HOST "
+                                             "(no %2 is stored in %3)")
+                                  .arg(*options.usage)
+                                  .arg(host.keyName(), comsys));
     }
 }
 
@@ -161,7 +201,13 @@ QStringList applyOptions(const Options& options, const QString& root, const QByt
         // root that already knows the lock server.
         if (options.lockServer) {
             const QString comsys = tree::comsysDb(sharedSettingsRoot(options, root, key));
-            store(comsys, key, {{settings_keys::kLockServer, *options.lockServer}});
+            try {
+                store(comsys, key, {{settings_keys::kLockServer, *options.lockServer}});
+            } catch (const DbError& e) {
+                if (missing(comsys))
+                    throw DbError(comsys, kMissing);
+                throw;
+            }
             written << QStringLiteral("%1=%2 in %3").arg(settings_keys::kLockServer.keyName(), *options.lockServer, comsys);
         }
         const QString losys = tree::losysDb(root);

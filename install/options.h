@@ -52,14 +52,18 @@ Scope treeScope(const Options& options, const QString& root, const QByteArray& k
 
 // The checks that look at the disk, before anything is written: a server
 // root given must be a folder holding comdata/, and the shared settings'
-// comsys.mdb, when it lies outside root, must open with the key and take a
-// write. Throws OptionError.
+// comsys.mdb, when it lies outside root, must be there, open with the key
+// and take a write; a networked usage (1 or 2) needs the lock server's host,
+// given or stored in kihon there. Throws OptionError, which says "missing"
+// of a server root or comsys.mdb that is not there (also one that went away
+// during the check).
 void checkOptions(const Options& options, const QString& root, const QByteArray& key);
 
 // Writes the settings the options give: サーバー名 into kihon of the shared
 // settings' comsys.mdb first, then 使用区分 and サーバーＰＣ together into
 // losystem of root's losys.mdb. Returns one line per setting written. A
-// DbError after a write succeeded names what was written.
+// DbError after a write succeeded names what was written; one for a
+// comsys.mdb that went away since the check says it is missing.
 QStringList applyOptions(const Options& options, const QString& root, const QByteArray& key);
 
 } // namespace install

@@ -1,14 +1,18 @@
 #include "install/pictures.h"
 
+#include "install/drawing.h"
 #include "platform/db.h"
 #include "platform/paths.h"
-#include "install/drawing.h"
+#include "platform/side_file.h"
 #include "platform/twips.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 
 namespace install {
 
@@ -77,6 +81,33 @@ QImage drawHeading(QSize size, const QString& title)
     return img;
 }
 
+// What a picture file lacks to be whole; empty when it is whole. size, when
+// valid, is the size it must read back at.
+QString pictureProblem(const QString& path, QSize size = QSize())
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot be read: ") + file.errorString();
+    const QByteArray bytes = file.readAll();
+    // The reader fills a short bitmap's missing rows in itself: a bitmap is
+    // whole when it holds the length its header gives.
+    if (bytes.startsWith("BM") && bytes.size() >= 6) {
+        const auto declared = qFromLittleEndian<quint32>(bytes.constData() + 2);
+        if (static_cast<quint64>(bytes.size()) < declared)
+            return QStringLiteral("holds %1 of its %2 bytes").arg(bytes.size()).arg(declared);
+    }
+    const QImage img = QImage::fromData(bytes);
+    if (img.isNull())
+        return QStringLiteral("is not a picture that can be read");
+    if (size.isValid() && img.size() != size)
+        return QStringLiteral("reads back at %1 x %2, not %3 x %4")
+            .arg(img.width())
+            .arg(img.height())
+            .arg(size.width())
+            .arg(size.height());
+    return {};
+}
+
 } // namespace
 
 QStringList drawButtonPictures(const QString& root)
@@ -86,13 +117,19 @@ QStringList drawButtonPictures(const QString& root)
         throw DbError(dir, QStringLiteral("cannot create the folder"));
     QStringList written;
     auto draw = [&](const QString& file, const ButtonPicture& p, bool pressed) {
-        if (QFileInfo::exists(tree::findCaseInsensitive(dir, file)))
+        // A picture already there is kept, the user's own too, when whole;
+        // one that is not is drawn again under its own spelling.
+        const QString path = tree::findCaseInsensitive(dir, file);
+        side_file::removeSideFiles(path);
+        if (QFileInfo::exists(path) && pictureProblem(path).isEmpty())
             return;
-        const QString path = dir + u'/' + file;
         const QSize size(twips::toPixels(p.widthTwips), twips::toPixels(p.heightTwips));
         const QImage img = p.pressedFile.isEmpty() ? drawHeading(size, p.label) : drawLabelPicture(size, p.label, pressed);
-        if (!img.save(path, "BMP"))
-            throw DbError(path, QStringLiteral("cannot write the picture"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "BMP"))
+            throw DbError(path, QStringLiteral("cannot draw the picture"));
+        side_file::putInPlace(path, bytes, [&](const QString& side) { return pictureProblem(side, size); });
         written << path;
     };
     for (const ButtonPicture& p : buttonPictures()) {

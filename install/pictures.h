@@ -21,8 +21,11 @@ struct ButtonPicture {
 const std::vector<ButtonPicture>& buttonPictures();
 
 // Draws into the picture folder under root every picture that is missing
-// (matched ignoring case); pictures already there are kept. Returns the files
-// written. Needs a QGuiApplication.
+// (matched ignoring case) or not whole (short, or not a picture that reads);
+// whole pictures already there are kept. Each is put in place only once it
+// reads back whole at its size; what an interrupted run left beside it is
+// removed. Returns the files written; throws DbError naming the picture that
+// could not be written. Needs a QGuiApplication.
 QStringList drawButtonPictures(const QString& root);
 
 } // namespace install

@@ -1,10 +1,11 @@
 #include "platform/db.h"
 
+#include "platform/side_file.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cmath>
 #include <utility>
@@ -297,10 +298,8 @@ bool createDatabaseFile(const QString& path, const QByteArray& key, const std::f
 {
     if (QFileInfo::exists(path))
         return false;
-    const QFileInfo target(path);
     // A side file of its own: two PCs may create the same database at once.
-    const QString side = target.absolutePath() + QStringLiteral("/.") + target.fileName()
-        + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    const QString side = side_file::sideNameFor(path);
     struct Leftover {
         QString file;
         ~Leftover()

@@ -4,73 +4,18 @@
 #include "shell/shared_state.h"
 #include "shell/startup.h"
 #include "tables/schema.h"
+#include "tests/install/installer_run.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/tree_contents.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-QString installer()
-{
-    return qEnvironmentVariable("WQ_BIN_DIR") + QStringLiteral("/wq-install");
-}
-
-Run run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-Run install(const QStringList& args)
-{
-    return run(installer(), args);
-}
-
-// The exit code of a run that could not make a folder read-only.
-constexpr int kNoReadOnlyFolder = 77;
-
-// The installer run while folder cannot be written: a read-only mount of
-// its own (root writes whatever the modes say), else the modes.
-Run installWhileReadOnly(const QString& folder, const QStringList& args)
-{
-    if (::geteuid() == 0) {
-        const QString script = QStringLiteral(
-            "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" || exit %1; shift; exec \"$@\"")
-                                   .arg(kNoReadOnlyFolder);
-        return run(QStringLiteral("unshare"), QStringList{"-m", "sh", "-c", script, "sh", folder, installer()} + args);
-    }
-    QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
-    const QString comsys = tree::comsysDb(folder);
-    const QString mst = QFileInfo(comsys).absolutePath();
-    const QFile::Permissions fileModes = QFile::permissions(comsys), folderModes = QFile::permissions(mst);
-    QFile::setPermissions(comsys, fileModes & ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther | QFile::WriteUser));
-    QFile::setPermissions(mst, readOnly);
-    const Run r = install(args);
-    QFile::setPermissions(mst, folderModes);
-    QFile::setPermissions(comsys, fileModes);
-    return r;
-}
 
 QString setting(Db& db, const char* table, const char* key)
 {
@@ -102,7 +47,7 @@ private slots:
         QFETCH(QString, errPart);
         FixtureTree t(false);
         QVERIFY(QFile::remove(t.configPath()));
-        const Run r = install(args);
+        const Run r = runInstaller(args);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.out.contains(outPart), qPrintable(r.out));
         QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
@@ -114,7 +59,7 @@ private slots:
     {
         FixtureTree t(false);
         QVERIFY(QFile::remove(t.configPath()));
-        const Run r = install({});
+        const Run r = runInstaller({});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(QFileInfo::exists(tree::losysDb(t.root())));
         const QStringList lines = r.out.split(u'\n');
@@ -128,7 +73,7 @@ private slots:
     {
         FixtureTree t(false);
         QVERIFY(QFile::remove(t.configPath()));
-        const Run r = install({});
+        const Run r = runInstaller({});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const Run import = run(tree::receptionImport(t.root()), {});
         QVERIFY2(import.exitCode == 0 && import.err.isEmpty(), qPrintable(import.err));
@@ -152,9 +97,9 @@ private slots:
         QTest::newRow("usage without value") << QStringList{"--usage"} << "--usage needs a value";
         QTest::newRow("usage twice") << QStringList{"--usage", "1", "--usage", "2"} << "--usage given twice";
         QTest::newRow("relative root") << QStringList{"--server-root", "wq"} << "absolute path";
-        QTest::newRow("root missing") << QStringList{"--server-root", "%E/none"} << "holds no comdata/";
+        QTest::newRow("root missing") << QStringList{"--server-root", "%E/none"} << "%E/none is missing";
         QTest::newRow("root without comdata") << QStringList{"--server-root=%E"} << "holds no comdata/";
-        QTest::newRow("root without comsys") << QStringList{"--server-root", "%C"} << "comsys.mdb cannot be used";
+        QTest::newRow("root without comsys") << QStringList{"--server-root", "%C"} << "comsys.mdb is missing";
         QTest::newRow("root of another password") << QStringList{"--server-root", "%K"} << "comsys.mdb cannot be used";
         QTest::newRow("root with marker") << QStringList{"--server-root", "/srv/<default>"} << "'<' or '>'";
         QTest::newRow("empty host") << QStringList{"--lock-server", ""} << "host name or address";
@@ -166,6 +111,11 @@ private slots:
                                              << "host name or address";
         QTest::newRow("bad host last") << QStringList{"--usage", "1", "--server-root", "%A", "--lock-server", "a/b"}
                                        << "host name or address";
+        // Every save of a networked PC would wait for a lock server nobody named.
+        QTest::newRow("networked, no host given or stored")
+            << QStringList{"--server-root", "%A", "--usage", "1"}
+            << "--usage 1 needs the lock server's host: give --lock-server";
+        QTest::newRow("networked tree of its own, no host") << QStringList{"--usage=2"} << "give --lock-server HOST";
     }
     void refusalsWriteNothing()
     {
@@ -183,9 +133,13 @@ private slots:
 
         FixtureTree second(false);
         QVERIFY(QFile::remove(second.configPath()));
+        const auto fill = [&](QString text) {
+            return text.replace("%A", first.root()).replace("%E", empty).replace("%C", bare).replace("%K", foreign);
+        };
         for (QString& a : args)
-            a.replace("%A", first.root()).replace("%E", empty).replace("%C", bare).replace("%K", foreign);
-        const Run r = install(args);
+            a = fill(a);
+        errPart = fill(errPart);
+        const Run r = runInstaller(args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
         QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
@@ -194,23 +148,71 @@ private slots:
         QCOMPARE(treeContents(other.path()) + treeContents(first.root()), before);
     }
 
-    // A server root that cannot be written: refused before either tree
-    // changes.
-    void readOnlyServerRootChangesNothing()
+    // The lock server's host may come from kihon of the server root; a
+    // stand-alone PC needs none.
+    void usageWithoutALockServerOption_data()
+    {
+        QTest::addColumn<QString>("usage");
+        QTest::addColumn<QString>("storedHost");
+        QTest::newRow("stand-alone, no host") << "0" << "";
+        QTest::newRow("networked, host stored") << "1" << "lock.example";
+    }
+    void usageWithoutALockServerOption()
+    {
+        QFETCH(QString, usage);
+        QFETCH(QString, storedHost);
+        FixtureTree first;
+        if (!storedHost.isEmpty()) {
+            Db kihon = first.comsys();
+            schema::storeSetting(kihon, QStringLiteral("\"kihon\""), QStringLiteral("サーバー名"), storedHost);
+        }
+        FixtureTree second(false);
+        const Run r = runInstaller({"--server-root", first.root(), "--usage", usage});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        Db losys = second.losys();
+        QCOMPARE(setting(losys, "losystem", "使用区分"), usage);
+        Db kihon = first.comsys();
+        QCOMPARE(setting(kihon, "kihon", "サーバー名"), storedHost);
+    }
+
+    // The server root goes away between the check and the write of the
+    // shared setting: the server's comsys.mdb is a link to a file that the
+    // run takes for what an interrupted run left beside this PC's losys.mdb,
+    // and removes.
+    void serverRootGoneAfterTheCheck()
     {
         FixtureTree first;
-        const QStringList before = treeContents(first.root());
         FixtureTree second(false);
-        QVERIFY(QFile::remove(second.configPath()));
-        const Run r = installWhileReadOnly(first.root(), {"--server-root", first.root(), "--usage", "1", "--lock-server", "h"});
-        if (r.exitCode == kNoReadOnlyFolder)
-            QSKIP("this machine cannot mount a folder read-only");
-        QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.contains(QStringLiteral("comsys.mdb cannot be written")), qPrintable(r.err));
-        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
-        QVERIFY(!QFileInfo::exists(second.configPath()));
-        QCOMPARE(QDir(second.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-        QCOMPARE(treeContents(first.root()), before);
+        QTemporaryDir share;
+        const QString server = share.path() + QStringLiteral("/wq");
+        const QString comsys = tree::comsysDb(server);
+        const QString system = QFileInfo(tree::losysDb(second.root())).absolutePath();
+        const QString vanishing = system + QStringLiteral("/.losys.mdb.00000000000000aa");
+        QVERIFY(QDir().mkpath(QFileInfo(comsys).absolutePath()) && QDir().mkpath(system));
+        QVERIFY(QFile::copy(tree::comsysDb(first.root()), vanishing));
+        QVERIFY(QFile::link(vanishing, comsys));
+
+        const Run r = runInstaller({"--server-root", server, "--usage", "1", "--lock-server", "lockhost"});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^wq-install: ")));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("wq-install: %1: is missing (is the server root mounted?)").arg(comsys));
+        QCOMPARE(lines[1], QStringLiteral("wq-install: this PC's part of the tree under %1 is not complete; "
+                                          "done: the folders and databases; not done: the settings, the button "
+                                          "pictures, the help pages, the programs. Run wq-install again to "
+                                          "complete it.")
+                               .arg(second.root()));
+        QVERIFY2(!r.out.contains(QLatin1String(kInstalledLine)), qPrintable(r.out));
+        QVERIFY(QFileInfo::exists(tree::losysDb(second.root())));
+        QVERIFY(!QFileInfo::exists(vanishing));
+
+        // With the server root back, a run completes the tree.
+        const Run again = runInstaller({"--server-root", first.root(), "--usage", "1", "--lock-server", "lockhost"});
+        QVERIFY2(again.exitCode == 0 && !again.err.contains(QStringLiteral("wq-install:")), qPrintable(again.err));
+        QVERIFY(again.out.contains(QLatin1String(kInstalledLine)));
+        QVERIFY(QFileInfo::exists(tree::helpDir(second.root()) + QStringLiteral("/index.html")));
+        Db losys = second.losys();
+        QCOMPARE(setting(losys, "losystem", "サーバーＰＣ"), first.root());
     }
 
     // A second PC: its own tree for the program, the first tree's root for
@@ -219,7 +221,7 @@ private slots:
     {
         FixtureTree first;
         FixtureTree second(false);
-        const Run r = install({"--server-root", first.root(), "--usage", "1", "--lock-server", "lock.example"});
+        const Run r = runInstaller({"--server-root", first.root(), "--usage", "1", "--lock-server", "lock.example"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         {
             Db losys = second.losys();
@@ -258,7 +260,7 @@ private slots:
 
         // Running the installer again on the second PC keeps its settings,
         // and its part of the tree.
-        const Run again = install({"--usage", "2"});
+        const Run again = runInstaller({"--usage", "2"});
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         Db losys = second.losys();
         QCOMPARE(setting(losys, "losystem", "サーバーＰＣ"), first.root());

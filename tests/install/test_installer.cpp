@@ -4,7 +4,9 @@
 #include "platform/paths.h"
 #include "tests/support/fixture_tree.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +74,35 @@ private slots:
         QCOMPARE(again.kept.size(), 4);
         QCOMPARE(t.syudata().scalar(QStringLiteral(R"(SELECT "種類名" FROM "kinsyu" WHERE "システム番号"=7)")).toText(),
                  QStringLiteral("早朝"));
+    }
+
+    // A run killed while it built a database left its side file and
+    // journal; the next run takes them away, and nothing else.
+    void rerunRemovesWhatAnInterruptedRunLeft()
+    {
+        FixtureTree t(false);
+        const QString system = QFileInfo(tree::losysDb(t.root())).absolutePath();
+        const QString reception = tree::receptionDir(t.root());
+        QVERIFY(QDir().mkpath(system) && QDir().mkpath(reception)
+                && QDir().mkpath(tree::under(t.root(), QStringLiteral("comdata/mst"))));
+        const QStringList left = {system + QStringLiteral("/.losys.mdb.5f3a09c1d2e4b687"),
+                                  system + QStringLiteral("/.losys.mdb.5f3a09c1d2e4b687-journal"),
+                                  tree::under(t.root(), QStringLiteral("comdata/mst/.comsys.mdb.0000000000000001")),
+                                  reception + QStringLiteral("/.hanjyusin07.mdb.abcdef0123456789-journal")};
+        const QStringList others = {system + QStringLiteral("/.losys.mdb.5f3a09c1"), // not a side name
+                                    system + QStringLiteral("/.losys.mdb.5F3A09C1D2E4B687"),
+                                    system + QStringLiteral("/.losys.mdb.5f3a09c1d2e4b687.bak"),
+                                    system + QStringLiteral("/losys.mdb.5f3a09c1d2e4b687")};
+        for (const QString& file : left + others) {
+            QFile f(file);
+            QVERIFY2(f.open(QIODevice::WriteOnly) && f.write("half") == 4, qPrintable(file));
+        }
+        install::layOutTree(t.root(), FixtureTree::key());
+        for (const QString& file : left)
+            QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        for (const QString& file : others)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QVERIFY(t.losys().hasTable(QStringLiteral("losystem")));
     }
 
     void boundValuesAndTransactions()

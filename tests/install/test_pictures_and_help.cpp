@@ -2,6 +2,7 @@
 #include "install/pictures.h"
 #include "platform/paths.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/tree_contents.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,58 @@ private slots:
             QVERIFY2(linked.contains(page), qPrintable(page));
         for (const QString& link : linked)
             QVERIFY2(QFile::exists(tree::helpDir(root) + u'/' + link), qPrintable(link));
+    }
+
+    // What a full disk or a killed run left: files short or empty, and side
+    // files beside their places. A rerun writes those files again and keeps
+    // the whole ones.
+    void rerunReplacesWhatIsNotWhole()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        const QString pics = tree::buttonPictureDir(root);
+        const QString help = tree::helpDir(root);
+        QVERIFY(!install::drawButtonPictures(root).isEmpty());
+        QVERIFY(!install::installHelpPages(root).isEmpty());
+        QImage own(10, 10, QImage::Format_RGB32);
+        own.fill(Qt::green);
+        QVERIFY(own.save(pics + QStringLiteral("/ZEN_END.bmp"), "BMP"));
+        QVERIFY(QFile::remove(pics + QStringLiteral("/zen_end.BMP")));
+        const QStringList whole = treeContents(root);
+
+        const auto cut = [](const QString& path, qint64 length) {
+            QFile f(path);
+            return f.resize(length);
+        };
+        const auto put = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(cut(pics + QStringLiteral("/top_ent.BMP"), 0));
+        QVERIFY(cut(pics + QStringLiteral("/zen_tour_b.BMP"), 5000)); // reads as a whole picture all the same
+        QVERIFY(cut(pics + QStringLiteral("/mida_chou_004.bmp"), 30));
+        QVERIFY(put(pics + QStringLiteral("/botan_syain.bmp"), "not a picture"));
+        QVERIFY(cut(help + QStringLiteral("/index.html"), 0));
+        QVERIFY(cut(help + QStringLiteral("/002-0.htm"), 100));
+        const QStringList leftovers = {pics + QStringLiteral("/.top_syu.BMP.0123456789abcdef"),
+                                       pics + QStringLiteral("/.zen_tour_b.BMP.fedcba9876543210"),
+                                       help + QStringLiteral("/.001-1.htm.00000000000000ff")};
+        for (const QString& file : leftovers)
+            QVERIFY(put(file, "half"));
+        // Not of the pattern: the user's own.
+        const QString notes = pics + QStringLiteral("/.top_syu.BMP.notes");
+        QVERIFY(put(notes, "mine"));
+
+        QStringList drawn = install::drawButtonPictures(root);
+        drawn.sort();
+        QCOMPARE(drawn, QStringList({pics + QStringLiteral("/botan_syain.bmp"),
+                                     pics + QStringLiteral("/mida_chou_004.bmp"), pics + QStringLiteral("/top_ent.BMP"),
+                                     pics + QStringLiteral("/zen_tour_b.BMP")}));
+        QStringList pages = install::installHelpPages(root);
+        pages.sort();
+        QCOMPARE(pages, QStringList({help + QStringLiteral("/002-0.htm"), help + QStringLiteral("/index.html")}));
+        QVERIFY(QFile::remove(notes));
+        QCOMPARE(treeContents(root), whole);
     }
 
     void installerLaysOutPicturesAndHelpWithoutADisplay()

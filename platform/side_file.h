@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Files put in place whole. A file is made under a side name in its own
+// folder (".<name>.<16 hex digits>"), read back, and only then renamed over
+// its place, so that its name never shows a short file: a full disk or a
+// writer that is killed leaves at most a side file.
+namespace side_file {
+
+// A new side name for path, of this caller only.
+QString sideNameFor(const QString& path);
+
+// Removes the side files of path, each with its "-journal", that a stopped
+// writer left. Returns the files removed. For a caller that knows nobody
+// else is making path at the time.
+QStringList removeSideFiles(const QString& path);
+
+// What a side file lacks to be whole; empty when it is whole.
+using WholeCheck = std::function<QString(const QString& sideFile)>;
+
+// Writes bytes into a side file, checks that it reads back as the same
+// bytes and passes check, and renames it over path. On a failure the side
+// file is removed and DbError names path and the reason. Empty permissions
+// give the process's default ones.
+void putInPlace(const QString& path, const QByteArray& bytes, const WholeCheck& check = {},
+                QFileDevice::Permissions permissions = {});
+
+} // namespace side_file

@@ -1,0 +1,67 @@
+#include "platform/paths.h"
+#include "tests/install/installer_run.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/tree_contents.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// The exit code of a run that could not make a folder read-only.
+constexpr int kNoReadOnlyFolder = 77;
+
+// The installer run while folder cannot be written: a read-only mount of
+// its own (root writes whatever the modes say), else the modes.
+Run installWhileReadOnly(const QString& folder, const QStringList& args)
+{
+    if (::geteuid() == 0) {
+        const QString script = QStringLiteral(
+            "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" || exit %1; shift; exec \"$@\"")
+                                   .arg(kNoReadOnlyFolder);
+        return run(QStringLiteral("unshare"), QStringList{"-m", "sh", "-c", script, "sh", folder, installer()} + args);
+    }
+    QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    const QString comsys = tree::comsysDb(folder);
+    const QString mst = QFileInfo(comsys).absolutePath();
+    const QFile::Permissions fileModes = QFile::permissions(comsys), folderModes = QFile::permissions(mst);
+    QFile::setPermissions(comsys, fileModes & ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther | QFile::WriteUser));
+    QFile::setPermissions(mst, readOnly);
+    const Run r = runInstaller(args);
+    QFile::setPermissions(mst, folderModes);
+    QFile::setPermissions(comsys, fileModes);
+    return r;
+}
+
+} // namespace
+
+// Apart from the other cases of the command: ctest shows this one skipped
+// where no read-only mount can be made.
+class TestReadOnlyServerRoot : public QObject {
+    Q_OBJECT
+private slots:
+    // A server root that cannot be written: refused before either tree
+    // changes.
+    void readOnlyServerRootChangesNothing()
+    {
+        FixtureTree first;
+        const QStringList before = treeContents(first.root());
+        FixtureTree second(false);
+        QVERIFY(QFile::remove(second.configPath()));
+        const Run r = installWhileReadOnly(first.root(), {"--server-root", first.root(), "--usage", "1", "--lock-server", "h"});
+        if (r.exitCode == kNoReadOnlyFolder)
+            QSKIP("this machine cannot mount a folder read-only");
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("comsys.mdb cannot be written")), qPrintable(r.err));
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+        QVERIFY(!QFileInfo::exists(second.configPath()));
+        QCOMPARE(QDir(second.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(treeContents(first.root()), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadOnlyServerRoot)
+#include "test_read_only_server_root.moc"
