@@ -109,7 +109,7 @@ class TestNumberLimits : public QObject {
         add("nan", QStringLiteral("nan"), "0", true, "0", "0", "0", notNumber);
         add("inf", QStringLiteral("inf"), "0", true, "0", "0", "0", notNumber);
         add("-inf", QStringLiteral("-inf"), "0", true, "0", "0", "0", notNumber);
-        add("1e999", QStringLiteral("1e999"), "518", false, "1", "1", "1", notNumber);
+        add("1e999", QStringLiteral("1e999"), "518", false, "1", "1", kMaxDouble, range);
     }
 
 private slots:
