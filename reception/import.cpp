@@ -140,11 +140,12 @@ std::vector<QueueRecord> readQueue(Db& queue)
     QStringList cols;
     for (int i = 1; i <= kLastRecordField; ++i)
         cols << quoteIdent(QString::number(i));
-    Stmt rows(queue, QStringLiteral(R"(SELECT rowid,%1 FROM "jyusin" ORDER BY rowid)").arg(cols.join(u',')));
+    // The record number as its digits: a double would round the large ones.
+    Stmt rows(queue, QStringLiteral(R"(SELECT CAST(rowid AS TEXT),%1 FROM "jyusin" ORDER BY rowid)").arg(cols.join(u',')));
     std::vector<QueueRecord> out;
     while (rows.next()) {
         QueueRecord r;
-        r.rowid = wholeOf<qint64>(rows.value(0).toNumber());
+        r.rowid = rows.value(0).toText().toLongLong();
         r.fields.reserve(kLastRecordField);
         for (int i = 1; i <= kLastRecordField; ++i)
             r.fields << rows.value(i).toText();

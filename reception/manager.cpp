@@ -9,6 +9,7 @@
 #include "platform/tree_files.h"
 #include "platform/value.h"
 #include "reception/channel.h"
+#include "tables/schema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -94,14 +95,18 @@ ManagerEnd Run::go()
     log(QStringLiteral("☆☆") + channel_.text + QStringLiteral("☆☆"));
     log(QStringLiteral("▼▼▼管理起動") + bracketed());
 
-    qint64 watermark = 0;
+    // The highest record number queued now, as its digits: records queued
+    // from here on are left for the next run.
+    QString watermark;
     QStringList paths;
     try {
         const TreeFiles files = TreeFiles::atDefaultRoot();
         {
-            // Records queued from here on are left for the next run.
             Db queue = files.reception(channel_.number);
-            watermark = wholeOf<qint64>(queue.scalar(QStringLiteral(R"(SELECT max(rowid) FROM "jyusin")")).toNumber());
+            Tx tx(queue);
+            schema::neverReuseQueueNumbers(queue);
+            watermark = queue.scalar(QStringLiteral(R"(SELECT CAST(ifnull(max(rowid),0) AS TEXT) FROM "jyusin")")).toText();
+            tx.commit();
         }
         Db registry = files.allsystem();
         Stmt rows(registry, QStringLiteral(R"(SELECT "受信ファイルpafi" FROM "allsystem" ORDER BY rowid)"));
@@ -151,7 +156,7 @@ ManagerEnd Run::go()
     }
     log(QStringLiteral("■■受信削除処理") + bracketed());
     const QString cleaner = tree::sharedExeDir(root_) + QStringLiteral("/plunbera");
-    const bool cleaned = runProgram(cleaner, QStringLiteral("plunbera"), {channel_.text, QString::number(watermark)},
+    const bool cleaned = runProgram(cleaner, QStringLiteral("plunbera"), {channel_.text, watermark},
                                     limits_.cleaner, false);
     return finish(cleaned ? 0 : 1);
 }
