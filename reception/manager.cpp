@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace reception {
@@ -26,6 +27,19 @@ namespace {
 void toStderr(const QString& line)
 {
     std::fprintf(stderr, "corsalix: %s\n", line.toLocal8Bit().constData());
+}
+
+// Looks whether done() holds once per pause, for at most limit.
+bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit, std::chrono::milliseconds pause)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    while (!done()) {
+        if (Clock::now() - begin > limit)
+            return false;
+        std::this_thread::sleep_for(pause);
+    }
+    return true;
 }
 
 class Run {
@@ -48,6 +62,8 @@ private:
         }
     }
     QString bracketed() const { return u'[' + channel_.text + u']'; }
+    // Takes the manager's run marker, waiting for another manager's run.
+    bool takeMarker(RunMarker& marker);
     // Runs one program with the channel; true when it ended with 0.
     bool runProgram(const QString& path, const QString& name, const QStringList& args,
                     std::chrono::milliseconds limit, bool logStart);
@@ -83,12 +99,20 @@ bool Run::runProgram(const QString& path, const QString& name, const QStringList
     return false;
 }
 
+bool Run::takeMarker(RunMarker& marker)
+{
+    const QString path = tree::runMarker(root_, QStringLiteral("corsalix"));
+    if (marker.acquire(path))
+        return true;
+    log(QStringLiteral("▼▼▼管理重複") + bracketed());
+    return pollUntil([&] { return marker.acquire(path); }, limits_.otherManager, limits_.pause);
+}
+
 ManagerEnd Run::go()
 {
     RunMarker marker;
-    if (!marker.acquire(tree::runMarker(root_, QStringLiteral("corsalix")))) {
-        log(QStringLiteral("▼▼▼管理重複") + bracketed());
-        toStderr(QStringLiteral("another manager is running"));
+    if (!takeMarker(marker)) {
+        toStderr(QStringLiteral("another manager is still running"));
         return ManagerEnd{2, QString()};
     }
     log(QStringLiteral("☆☆") + channel_.asRead + QStringLiteral("☆☆"));
@@ -175,15 +199,8 @@ bool ログ書込(const QString& serverRoot, const QString& message)
 
 bool app_kidou(const QString& serverRoot, const QString& name, const ManagerLimits& limits)
 {
-    using Clock = std::chrono::steady_clock;
     const QString marker = tree::runMarker(serverRoot, name);
-    const auto begin = Clock::now();
-    while (RunMarker::isHeld(marker)) {
-        if (Clock::now() - begin > limits.program)
-            return false;
-        std::this_thread::sleep_for(limits.pause);
-    }
-    return true;
+    return pollUntil([&] { return !RunMarker::isHeld(marker); }, limits.program, limits.pause);
 }
 
 ManagerEnd 処理(const QStringList& arguments, const ManagerLimits& limits)

@@ -166,6 +166,34 @@ private slots:
         QCOMPARE(t.queueCount(), 0);
     }
 
+    // Saves on other PCs queue records during a run and each start a
+    // manager: those wait for the run's end and then make their own, so
+    // nothing stays queued once the last manager has ended.
+    void managersStartedDuringARunLeaveNothingQueued()
+    {
+        ReceptionTree& t = *tree_;
+        const QString go = registerSlowProgram();
+        t.queueRecords(workDays(1, 1));
+        QProcess first;
+        first.start(corsalix());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(t.notePath("slow")), 30000);
+        std::vector<std::unique_ptr<QProcess>> later;
+        for (int day : {2, 3}) {
+            t.queueRecords(workDays(day, day));
+            later.push_back(std::make_unique<QProcess>());
+            later.back()->start(corsalix());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(t.logMessages().count(QStringLiteral("▼▼▼管理重複[01]")), qsizetype(2), 30000);
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+        for (QProcess* manager : {&first, later[0].get(), later[1].get()}) {
+            QVERIFY(manager->state() == QProcess::NotRunning || manager->waitForFinished(120000));
+            QCOMPARE(manager->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(manager->exitCode(), 0);
+        }
+        QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 3));
+        QCOMPARE(t.queueCount(), 0);
+    }
+
     // The cleaner run by hand during a manager's run empties the queue, and
     // a save is queued before the run ends: the save's records get numbers
     // above the run's watermark, so its cleaner deletes none of them and the
