@@ -42,6 +42,16 @@ bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+// Whether two paths name one file: a registered path may reach the tree
+// through another link or spelling than the root.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QDir::cleanPath(a) == QDir::cleanPath(b);
+    return canonical == QFileInfo(b).canonicalFilePath();
+}
+
 class Run {
 public:
     Run(const QStringList& arguments, const ManagerLimits& limits)
@@ -64,6 +74,14 @@ private:
     QString bracketed() const { return u'[' + channel_.text + u']'; }
     // Takes the manager's run marker, waiting for another manager's run.
     bool takeMarker(RunMarker& marker);
+    // Ends the run keeping the queue, the reason on stderr and in the log.
+    ManagerEnd keepQueue(const QString& reason)
+    {
+        toStderr(reason);
+        log(QStringLiteral("corsalix: ") + reason);
+        log(QStringLiteral("■■受信削除中止") + bracketed());
+        return finish(1);
+    }
     // Runs one program with the channel; true when it ended with 0.
     bool runProgram(const QString& path, const QString& name, const QStringList& args,
                     std::chrono::milliseconds limit, bool logStart);
@@ -137,31 +155,23 @@ ManagerEnd Run::go()
         while (rows.next())
             paths << trimBlanks(rows.value(0).toText());
     } catch (const DbError& e) {
-        const QString reason = e.file() + QStringLiteral(": ") + e.message();
-        toStderr(reason);
-        log(QStringLiteral("corsalix: ") + reason);
-        log(QStringLiteral("■■受信削除中止") + bracketed());
-        return finish(1);
+        return keepQueue(e.file() + QStringLiteral(": ") + e.message());
     } catch (const DeploymentError& e) {
-        toStderr(e.message());
-        log(QStringLiteral("corsalix: ") + e.message());
-        log(QStringLiteral("■■受信削除中止") + bracketed());
-        return finish(1);
+        return keepQueue(e.message());
     }
 
-    const QString ownImport = QDir::cleanPath(tree::receptionImport(root_));
-    bool keepQueue = false;
+    const QString ownImport = tree::receptionImport(root_);
+    bool failed = false;
     bool ownImportDone = false;
     for (const QString& path : paths) {
         const QString name = path.isEmpty() ? QString() : tree::programNameFromStoredPath(path);
-        const bool ours = !path.isEmpty() && QDir::cleanPath(path) == ownImport;
         bool started = false;
         if (!path.isEmpty()) {
             if (QFileInfo(path).isFile()) {
                 started = true;
                 const bool ok = runProgram(path, name, {channel_.text}, limits_.program, true);
-                keepQueue = keepQueue || !ok;
-                ownImportDone = ownImportDone || (ours && ok);
+                failed = failed || !ok;
+                ownImportDone = ownImportDone || (ok && sameFile(path, ownImport));
             } else {
                 log(QStringLiteral("■■受信PR異常") + path + QStringLiteral("[no such file]"));
             }
@@ -174,15 +184,17 @@ ManagerEnd Run::go()
     label_ += QStringLiteral("■DEL") + bracketed();
 
     // The queue goes only once this system's import has taken it in.
-    if (keepQueue || !ownImportDone) {
-        log(QStringLiteral("■■受信削除中止") + bracketed());
-        return finish(1);
-    }
+    if (failed)
+        return keepQueue(QStringLiteral("a reception program failed; the queue is kept"));
+    if (!ownImportDone)
+        return keepQueue(QStringLiteral("the import ") + ownImport + QStringLiteral(" did not run; the queue is kept"));
     log(QStringLiteral("■■受信削除処理") + bracketed());
     const QString cleaner = tree::sharedExeDir(root_) + QStringLiteral("/plunbera");
-    const bool cleaned = runProgram(cleaner, QStringLiteral("plunbera"), {channel_.text, watermark},
-                                    limits_.cleaner, false);
-    return finish(cleaned ? 0 : 1);
+    if (!runProgram(cleaner, QStringLiteral("plunbera"), {channel_.text, watermark}, limits_.cleaner, false)) {
+        toStderr(QStringLiteral("the cleaner failed; the queue is kept"));
+        return finish(1);
+    }
+    return finish(0);
 }
 
 } // namespace

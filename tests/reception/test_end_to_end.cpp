@@ -1,3 +1,4 @@
+#include "platform/deployment.h"
 #include "tests/helpers/queue_layout_before.h"
 #include "tests/reception/reception_tree.h"
 
@@ -228,6 +229,54 @@ private slots:
         QCOMPARE(runProgram(corsalix()), 0);
         QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 3) + workDayRows(11, 15));
         QCOMPARE(t.queueCount(), 0);
+    }
+
+    // corsalix started inside the server root with a relative root: the
+    // root is the folder it names there.
+    void relativeRootFromInsideTheServerRoot_data()
+    {
+        QTest::addColumn<bool>("inFile");      // root= of the deployment file, else VELMORA_WQ_ROOT
+        QTest::addColumn<bool>("throughLink"); // the import registered through a link to the root
+        QTest::newRow("VELMORA_WQ_ROOT=.") << false << false;
+        QTest::newRow("root=. in the deployment file") << true << false;
+        QTest::newRow("import registered through a link") << false << true;
+    }
+    void relativeRootFromInsideTheServerRoot()
+    {
+        QFETCH(bool, inFile);
+        QFETCH(bool, throughLink);
+        ReceptionTree& t = *tree_;
+        const QString link = t.root() + "-link";
+        QFile::remove(link);
+        const auto dropLink = qScopeGuard([&] { QFile::remove(link); });
+        if (throughLink)
+            QVERIFY(QFile::link(t.root(), link));
+        t.registerPath(reception_import_path(throughLink ? link : t.root()));
+        t.queueRecords(workDays(1, 2));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString conf = t.root() + "-relative.conf";
+        const auto dropConf = qScopeGuard([&] { QFile::remove(conf); });
+        if (inFile) {
+            Deployment d;
+            d.root = ".";
+            d.databasePassword = FixtureTree::key();
+            writeDeployment(conf, d);
+            env.insert("VELMORA_WQ_CONFIG", conf);
+            env.remove("VELMORA_WQ_ROOT");
+        } else {
+            env.insert("VELMORA_WQ_ROOT", ".");
+        }
+        QProcess manager;
+        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager.setProcessEnvironment(env);
+        manager.setWorkingDirectory(t.root());
+        manager.start(corsalix());
+        QVERIFY(manager.waitForFinished(60000));
+        QCOMPARE(manager.exitCode(), 0);
+        QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 2));
+        QCOMPARE(t.queueCount(), 0);
+        QVERIFY(t.logMessages().contains("■■受信削除処理[01]"));
     }
 };
 
