@@ -2,6 +2,7 @@
 
 #include "attendance/cell_text.h"
 #include "shell/time_routines.h"
+#include "tables/schema.h"
 
 #include <QHash>
 
@@ -165,6 +166,7 @@ void write_records(Db& reception, const std::vector<QueueRecord>& records, const
     const int created = attendance.fieldOf("データー作成日時");
     const int updated = attendance.fieldOf("データー最終更新日時");
     Tx tx(reception);
+    schema::neverReuseQueueNumbers(reception);
     QHash<qsizetype, std::shared_ptr<Stmt>> inserts; // by field count
     for (const QueueRecord& record : records) {
         const qsizetype n = record.fields.size();

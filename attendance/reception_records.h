@@ -52,8 +52,9 @@ std::vector<QueueRecord> build_save_records(const Sheet& sheet, const Period& pe
 QString record_stamp(const QDateTime& at);
 
 // Appends the records to jyusin in one transaction, stamping the two dates
-// of an attendance record from clock() as it is written. All or none: throws
-// DbError with nothing written.
+// of an attendance record from clock() as it is written; a queue laid out
+// before the record number gets it first. All or none: throws DbError with
+// nothing written.
 void write_records(Db& reception, const std::vector<QueueRecord>& records,
                    const std::function<QDateTime()>& clock = &QDateTime::currentDateTime);
 

@@ -7,22 +7,33 @@
 
 namespace tree {
 
+namespace {
+
+// A relative folder names the folder below the current one; no program
+// changes its current folder, so this is what it named at the start.
+QString absoluteFolder(const QString& folder)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+}
+
+} // namespace
+
 QString defaultRoot()
 {
     const QString env = qEnvironmentVariable("VELMORA_WQ_ROOT");
     if (!env.isEmpty())
-        return QDir::cleanPath(env);
+        return absoluteFolder(env);
     try {
         const Deployment& d = deployment();
         if (!d.root.isEmpty())
-            return QDir::cleanPath(d.root);
+            return absoluteFolder(d.root);
     } catch (const DeploymentError&) {
         // A program that needs the file reports it; the root has a default.
     }
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base + QStringLiteral("/velmora/wq"));
+    return absoluteFolder(base + QStringLiteral("/velmora/wq"));
 }
 
 QString rootFromSetting(const QString& stored)

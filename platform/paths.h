@@ -7,7 +7,8 @@
 namespace tree {
 
 // VELMORA_WQ_ROOT, else root= of the deployment file, else
-// $XDG_DATA_HOME/velmora/wq.
+// $XDG_DATA_HOME/velmora/wq; always absolute: a relative one is taken from
+// the current folder.
 QString defaultRoot();
 
 // What a root setting holds when it means the default root: it reads back as

@@ -10,15 +10,20 @@ namespace reception {
 
 namespace {
 
-// A rowid written as plain digits.
+// A record number written as plain digits, any the queue can hold (up to
+// 2^63-1).
 std::optional<qint64> watermarkOf(const QString& text)
 {
-    if (text.isEmpty() || text.size() > 18)
+    if (text.isEmpty())
         return std::nullopt;
     for (QChar c : text)
         if (c < u'0' || c > u'9')
             return std::nullopt;
-    return text.toLongLong();
+    bool fits = false;
+    const qint64 n = text.toLongLong(&fits);
+    if (!fits)
+        return std::nullopt;
+    return n;
 }
 
 } // namespace
@@ -41,10 +46,13 @@ ProgramEnd run_cleaner(const QStringList& arguments)
         }
         Db queue = files.reception(channel.number);
         Tx tx(queue);
-        if (watermark)
-            queue.exec(QStringLiteral(R"(DELETE FROM "jyusin" WHERE rowid<=?)"), {static_cast<long long>(*watermark)});
-        else
+        if (watermark) {
+            // Bound as its digits: a double would round the large numbers.
+            queue.exec(QStringLiteral(R"(DELETE FROM "jyusin" WHERE rowid<=CAST(? AS INTEGER))"),
+                       {QString::number(*watermark)});
+        } else {
             queue.execScript(QStringLiteral(R"(DELETE FROM "jyusin")"));
+        }
         tx.commit();
     });
 }

@@ -6,7 +6,8 @@
 
 #include <QMap>
 
-#include <cmath>
+#include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace reception {
@@ -23,30 +24,83 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// Whether the text, blanks aside, is one plain decimal number; an empty
-// text is none.
-bool isPlainNumber(const QString& text)
+// The numeric value of a record field.
+struct FieldNumber {
+    double value = 0;
+    bool alone = false;      // nothing but blanks follows the number
+    bool outOfRange = false; // beyond a double: held at the largest of its sign
+};
+
+// The decimal number a record field starts with: a sign, digits, a point
+// with more digits and an exponent ("e" or "E", a sign and digits; an "e"
+// without a digit after it is not read), each but the digits optional, blanks
+// inside the number skipped. A text that does not start with a number gives 0.
+FieldNumber fieldNumber(const QString& text)
 {
-    bool digit = false;
+    const qsizetype size = text.size();
+    auto skipBlanks = [&](qsizetype at) {
+        while (at < size && isBlank(text[at]))
+            ++at;
+        return at;
+    };
+    auto digitAt = [&](qsizetype at) { return at < size && text[at] >= u'0' && text[at] <= u'9'; };
+    auto signAt = [&](qsizetype at) { return at < size && (text[at] == u'-' || text[at] == u'+'); };
+
+    qsizetype i = skipBlanks(0);
+    const bool negative = signAt(i) && text[i] == u'-';
+    if (signAt(i))
+        i = skipBlanks(i + 1);
+    QByteArray whole, fraction;
     bool point = false;
-    bool start = true;
-    for (QChar c : text) {
-        if (isBlank(c))
-            continue;
-        if ((c == u'-' || c == u'+') && start) {
-            start = false;
-            continue;
-        }
-        start = false;
-        if (c == u'.' && !point) {
+    for (;; i = skipBlanks(i + 1)) {
+        if (digitAt(i))
+            (point ? fraction : whole) += static_cast<char>(text[i].unicode());
+        else if (i < size && text[i] == u'.' && !point)
             point = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9')
-            return false;
-        digit = true;
+        else
+            break;
     }
-    return digit;
+    FieldNumber r;
+    if (whole.isEmpty() && fraction.isEmpty())
+        return r;
+
+    // The exponent, held far beyond a double's range when it is longer.
+    constexpr qint64 kFarOut = 1'000'000'000'000;
+    qint64 exponent = 0;
+    if (i < size && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype at = skipBlanks(i + 1);
+        const bool down = signAt(at) && text[at] == u'-';
+        if (signAt(at))
+            at = skipBlanks(at + 1);
+        if (digitAt(at)) {
+            for (; digitAt(at); at = skipBlanks(at + 1))
+                exponent = std::min(exponent * 10 + (text[at].unicode() - u'0'), kFarOut);
+            if (down)
+                exponent = -exponent;
+            i = at;
+        }
+    }
+    r.alone = skipBlanks(i) == size;
+
+    const QByteArray digits = (negative ? "-0" : "0") + whole + '.' + fraction + 'e' + QByteArray::number(exponent);
+    const char* const end = digits.constData() + digits.size();
+    if (std::from_chars(digits.constData(), end, r.value).ec == std::errc::result_out_of_range) {
+        // Too large when the first digit that is not 0 stands at a power of
+        // ten above 0, else too small: the nearest double, with the sign.
+        auto zerosBefore = [](const QByteArray& d) {
+            qsizetype k = 0;
+            while (k < d.size() && d[k] == '0')
+                ++k;
+            return static_cast<qint64>(k);
+        };
+        const qint64 lead = zerosBefore(whole);
+        const qint64 power = exponent + (lead < whole.size() ? whole.size() - lead - 1 : -zerosBefore(fraction) - 1);
+        r.outOfRange = power > 0;
+        r.value = r.outOfRange ? std::numeric_limits<double>::max() : 0.0;
+        if (negative)
+            r.value = -r.value;
+    }
+    return r;
 }
 
 bool isBlankText(const QString& text)
@@ -86,11 +140,12 @@ std::vector<QueueRecord> readQueue(Db& queue)
     QStringList cols;
     for (int i = 1; i <= kLastRecordField; ++i)
         cols << quoteIdent(QString::number(i));
-    Stmt rows(queue, QStringLiteral(R"(SELECT rowid,%1 FROM "jyusin" ORDER BY rowid)").arg(cols.join(u',')));
+    // The record number as its digits: a double would round the large ones.
+    Stmt rows(queue, QStringLiteral(R"(SELECT CAST(rowid AS TEXT),%1 FROM "jyusin" ORDER BY rowid)").arg(cols.join(u',')));
     std::vector<QueueRecord> out;
     while (rows.next()) {
         QueueRecord r;
-        r.rowid = wholeOf<qint64>(rows.value(0).toNumber());
+        r.rowid = rows.value(0).toText().toLongLong();
         r.fields.reserve(kLastRecordField);
         for (int i = 1; i <= kLastRecordField; ++i)
             r.fields << rows.value(i).toText();
@@ -107,7 +162,7 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
     std::vector<std::vector<const QueueRecord*>> byKind(recordKinds().size());
     for (const QueueRecord& r : records) {
         const QString kindText = r.field(1);
-        const double kind = leadingNumber(kindText);
+        const double kind = fieldNumber(kindText).value;
         bool known = false;
         for (size_t i = 0; i < recordKinds().size(); ++i) {
             if (kind == recordKinds()[i].kind) {
@@ -142,20 +197,19 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
                     if (f.text) {
                         v = Value(trimBlanks(text));
                     } else {
+                        const FieldNumber n = fieldNumber(text);
                         if (isBlankText(text)) {
                             if (f.key)
                                 result.warnings << QStringLiteral("record %1, kind %2: field %3 is empty")
                                                        .arg(r->rowid).arg(k.kind).arg(f.recordField);
-                        } else if (!isPlainNumber(text)) {
+                        } else if (!n.alone) {
                             result.warnings << QStringLiteral("record %1, kind %2: field %3 is not a number")
                                                    .arg(r->rowid).arg(k.kind).arg(f.recordField);
                         }
-                        const double n = leadingNumber(text);
-                        // Read as the largest double: the digits went beyond it.
-                        if (std::fabs(n) == std::numeric_limits<double>::max())
+                        if (n.outOfRange)
                             result.warnings << QStringLiteral("record %1, kind %2: field %3 is out of range")
                                                    .arg(r->rowid).arg(k.kind).arg(f.recordField);
-                        v = Value(n);
+                        v = Value(n.value);
                     }
                 }
                 if (f.key)
@@ -164,7 +218,7 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
             }
             remove.run();
             remove.reset();
-            const bool adds = k.addUnlessZero == 0 || leadingNumber(r->field(k.addUnlessZero)) != 0;
+            const bool adds = k.addUnlessZero == 0 || fieldNumber(r->field(k.addUnlessZero)).value != 0;
             if (adds)
                 add.run();
             add.reset();

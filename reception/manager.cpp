@@ -9,6 +9,7 @@
 #include "platform/tree_files.h"
 #include "platform/value.h"
 #include "reception/channel.h"
+#include "tables/schema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace reception {
@@ -25,6 +27,29 @@ namespace {
 void toStderr(const QString& line)
 {
     std::fprintf(stderr, "corsalix: %s\n", line.toLocal8Bit().constData());
+}
+
+// Looks whether done() holds once per pause, for at most limit.
+bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit, std::chrono::milliseconds pause)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    while (!done()) {
+        if (Clock::now() - begin > limit)
+            return false;
+        std::this_thread::sleep_for(pause);
+    }
+    return true;
+}
+
+// Whether two paths name one file: a registered path may reach the tree
+// through another link or spelling than the root.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QDir::cleanPath(a) == QDir::cleanPath(b);
+    return canonical == QFileInfo(b).canonicalFilePath();
 }
 
 class Run {
@@ -47,6 +72,16 @@ private:
         }
     }
     QString bracketed() const { return u'[' + channel_.text + u']'; }
+    // Takes the manager's run marker, waiting for another manager's run.
+    bool takeMarker(RunMarker& marker);
+    // Ends the run keeping the queue, the reason on stderr and in the log.
+    ManagerEnd keepQueue(const QString& reason)
+    {
+        toStderr(reason);
+        log(QStringLiteral("corsalix: ") + reason);
+        log(QStringLiteral("■■受信削除中止") + bracketed());
+        return finish(1);
+    }
     // Runs one program with the channel; true when it ended with 0.
     bool runProgram(const QString& path, const QString& name, const QStringList& args,
                     std::chrono::milliseconds limit, bool logStart);
@@ -82,57 +117,61 @@ bool Run::runProgram(const QString& path, const QString& name, const QStringList
     return false;
 }
 
+bool Run::takeMarker(RunMarker& marker)
+{
+    const QString path = tree::runMarker(root_, QStringLiteral("corsalix"));
+    if (marker.acquire(path))
+        return true;
+    log(QStringLiteral("▼▼▼管理重複") + bracketed());
+    return pollUntil([&] { return marker.acquire(path); }, limits_.otherManager, limits_.pause);
+}
+
 ManagerEnd Run::go()
 {
     RunMarker marker;
-    if (!marker.acquire(tree::runMarker(root_, QStringLiteral("corsalix")))) {
-        log(QStringLiteral("▼▼▼管理重複") + bracketed());
-        toStderr(QStringLiteral("another manager is running"));
+    if (!takeMarker(marker)) {
+        toStderr(QStringLiteral("another manager is still running"));
         return ManagerEnd{2, QString()};
     }
     log(QStringLiteral("☆☆") + channel_.asRead + QStringLiteral("☆☆"));
     log(QStringLiteral("☆☆") + channel_.text + QStringLiteral("☆☆"));
     log(QStringLiteral("▼▼▼管理起動") + bracketed());
 
-    qint64 watermark = 0;
+    // The highest record number queued now, as its digits: records queued
+    // from here on are left for the next run.
+    QString watermark;
     QStringList paths;
     try {
         const TreeFiles files = TreeFiles::atDefaultRoot();
         {
-            // Records queued from here on are left for the next run.
             Db queue = files.reception(channel_.number);
-            watermark = wholeOf<qint64>(queue.scalar(QStringLiteral(R"(SELECT max(rowid) FROM "jyusin")")).toNumber());
+            Tx tx(queue);
+            schema::neverReuseQueueNumbers(queue);
+            watermark = queue.scalar(QStringLiteral(R"(SELECT CAST(ifnull(max(rowid),0) AS TEXT) FROM "jyusin")")).toText();
+            tx.commit();
         }
         Db registry = files.allsystem();
         Stmt rows(registry, QStringLiteral(R"(SELECT "受信ファイルpafi" FROM "allsystem" ORDER BY rowid)"));
         while (rows.next())
             paths << trimBlanks(rows.value(0).toText());
     } catch (const DbError& e) {
-        const QString reason = e.file() + QStringLiteral(": ") + e.message();
-        toStderr(reason);
-        log(QStringLiteral("corsalix: ") + reason);
-        log(QStringLiteral("■■受信削除中止") + bracketed());
-        return finish(1);
+        return keepQueue(e.file() + QStringLiteral(": ") + e.message());
     } catch (const DeploymentError& e) {
-        toStderr(e.message());
-        log(QStringLiteral("corsalix: ") + e.message());
-        log(QStringLiteral("■■受信削除中止") + bracketed());
-        return finish(1);
+        return keepQueue(e.message());
     }
 
-    const QString ownImport = QDir::cleanPath(tree::receptionImport(root_));
-    bool keepQueue = false;
+    const QString ownImport = tree::receptionImport(root_);
+    bool failed = false;
     bool ownImportDone = false;
     for (const QString& path : paths) {
         const QString name = path.isEmpty() ? QString() : tree::programNameFromStoredPath(path);
-        const bool ours = !path.isEmpty() && QDir::cleanPath(path) == ownImport;
         bool started = false;
         if (!path.isEmpty()) {
             if (QFileInfo(path).isFile()) {
                 started = true;
                 const bool ok = runProgram(path, name, {channel_.text}, limits_.program, true);
-                keepQueue = keepQueue || !ok;
-                ownImportDone = ownImportDone || (ours && ok);
+                failed = failed || !ok;
+                ownImportDone = ownImportDone || (ok && sameFile(path, ownImport));
             } else {
                 log(QStringLiteral("■■受信PR異常") + path + QStringLiteral("[no such file]"));
             }
@@ -145,15 +184,17 @@ ManagerEnd Run::go()
     label_ += QStringLiteral("■DEL") + bracketed();
 
     // The queue goes only once this system's import has taken it in.
-    if (keepQueue || !ownImportDone) {
-        log(QStringLiteral("■■受信削除中止") + bracketed());
-        return finish(1);
-    }
+    if (failed)
+        return keepQueue(QStringLiteral("a reception program failed; the queue is kept"));
+    if (!ownImportDone)
+        return keepQueue(QStringLiteral("the import ") + ownImport + QStringLiteral(" did not run; the queue is kept"));
     log(QStringLiteral("■■受信削除処理") + bracketed());
     const QString cleaner = tree::sharedExeDir(root_) + QStringLiteral("/plunbera");
-    const bool cleaned = runProgram(cleaner, QStringLiteral("plunbera"), {channel_.text, QString::number(watermark)},
-                                    limits_.cleaner, false);
-    return finish(cleaned ? 0 : 1);
+    if (!runProgram(cleaner, QStringLiteral("plunbera"), {channel_.text, watermark}, limits_.cleaner, false)) {
+        toStderr(QStringLiteral("the cleaner failed; the queue is kept"));
+        return finish(1);
+    }
+    return finish(0);
 }
 
 } // namespace
@@ -170,15 +211,8 @@ bool ログ書込(const QString& serverRoot, const QString& message)
 
 bool app_kidou(const QString& serverRoot, const QString& name, const ManagerLimits& limits)
 {
-    using Clock = std::chrono::steady_clock;
     const QString marker = tree::runMarker(serverRoot, name);
-    const auto begin = Clock::now();
-    while (RunMarker::isHeld(marker)) {
-        if (Clock::now() - begin > limits.program)
-            return false;
-        std::this_thread::sleep_for(limits.pause);
-    }
-    return true;
+    return pollUntil([&] { return !RunMarker::isHeld(marker); }, limits.program, limits.pause);
 }
 
 ManagerEnd 処理(const QStringList& arguments, const ManagerLimits& limits)

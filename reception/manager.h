@@ -5,24 +5,31 @@
 
 #include <chrono>
 
-// corsalix: starts every registered reception program of a channel, one at a
-// time, and empties the channel's queue afterwards when every one of them
-// has done its work.
+// corsalix: runs, one at a time, the reception programs of a channel
+// registered in allsystem whose file is there (a row whose file is missing
+// is logged and passed over), then has the cleaner delete the records that
+// were queued when the run began, and only those: records queued during the
+// run wait for the next one. The cleaner runs only when this system's own
+// import ran and every program started ended with 0; otherwise the queue
+// stays. A manager that finds another one running waits for its end and
+// then makes its own run.
 namespace reception {
 
 struct ManagerLimits {
-    std::chrono::milliseconds program{20000}; // wait on each program started
-    std::chrono::milliseconds cleaner{20000}; // wait on the cleaner
-    std::chrono::milliseconds pause{1000};    // between looks at a running program
+    std::chrono::milliseconds program{20000};       // wait on each program started
+    std::chrono::milliseconds cleaner{20000};       // wait on the cleaner
+    std::chrono::milliseconds otherManager{120000}; // wait on another manager's whole run
+    std::chrono::milliseconds pause{1000};          // between looks at a running program
 };
 
 struct ManagerEnd {
-    int exitCode = 0; // 0 queue emptied, 1 kept, 2 another manager is running
+    int exitCode = 0; // 0 queue cleaned, 1 kept, 2 another manager still ran after the wait
     QString label;    // the progress text of the run
 };
 
 // The whole run for the arguments after the program name (the first one is
-// the channel). Every step goes to logdata.dat below comdata/.
+// the channel). Every step goes to logdata.dat below comdata/; a manager that
+// has to wait for another logs ▼▼▼管理重複 first.
 ManagerEnd 処理(const QStringList& arguments, const ManagerLimits& limits = {});
 
 // Appends one line to logdata.dat of the tree: yyyymmddhhmmss and the message,

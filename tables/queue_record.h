@@ -15,6 +15,9 @@ namespace tables {
 
 // Fields of jyusin, "0" onwards, text.
 inline constexpr int kQueueTableFields = 50;
+// The column after them: the record's number (the rowid), handed out in
+// ascending order and never again, also once the queue has been emptied.
+inline constexpr const char* kQueueRecordNumber = "レコード番号";
 
 // The record kinds, the number in queue field "1", and the table each one
 // goes to.

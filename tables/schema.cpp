@@ -17,6 +17,25 @@ void createSettings(Db& db, const QString& table)
     db.execScript(QStringLiteral("CREATE TABLE %1 %2").arg(quoteIdent(table), QString::fromUtf8(kSettingsTable)));
 }
 
+// The queue's text fields "0" onwards, quoted.
+QStringList queueFields()
+{
+    QStringList fields;
+    for (int i = 0; i < tables::kQueueTableFields; ++i)
+        fields << quoteIdent(QString::number(i));
+    return fields;
+}
+
+// jyusin's layout under the given name: the text fields, then the record
+// number, which AUTOINCREMENT never hands out twice, also after the rows that
+// held it are deleted.
+void createQueueTable(Db& db, const QString& table)
+{
+    const QString fields = queueFields().join(QStringLiteral(" TEXT, "));
+    db.execScript(QStringLiteral("CREATE TABLE %1 (%2 TEXT, %3 INTEGER PRIMARY KEY AUTOINCREMENT)")
+                      .arg(quoteIdent(table), fields, quoteIdent(QString::fromUtf8(tables::kQueueRecordNumber))));
+}
+
 const char* const kSyain = R"(CREATE TABLE "syain" (
   "システム番号" INTEGER, "社員番号" TEXT, "社員名" TEXT, "フリガナ" TEXT))";
 
@@ -115,10 +134,22 @@ void createLosysTables(Db& db)
 
 void createReceptionTable(Db& db)
 {
-    QStringList fields;
-    for (int i = 0; i < tables::kQueueTableFields; ++i)
-        fields << quoteIdent(QString::number(i)) + QStringLiteral(" TEXT");
-    db.execScript(QStringLiteral(R"(CREATE TABLE "jyusin" (%1))").arg(fields.join(QStringLiteral(", "))));
+    createQueueTable(db, QStringLiteral("jyusin"));
+}
+
+void neverReuseQueueNumbers(Db& queue)
+{
+    const QString sql =
+        queue.scalar(QStringLiteral(R"(SELECT "sql" FROM "sqlite_master" WHERE "type"='table' AND "name"='jyusin')"))
+            .toText();
+    if (sql.isEmpty() || sql.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive))
+        return;
+    const QString fields = queueFields().join(u',');
+    createQueueTable(queue, QStringLiteral("jyusin_numbered"));
+    queue.execScript(QStringLiteral(R"(INSERT INTO "jyusin_numbered" (%1,%2) SELECT %1,rowid FROM "jyusin";
+      DROP TABLE "jyusin";
+      ALTER TABLE "jyusin_numbered" RENAME TO "jyusin")")
+                         .arg(fields, quoteIdent(QString::fromUtf8(tables::kQueueRecordNumber))));
 }
 
 } // namespace schema

@@ -20,7 +20,13 @@ void createComsysTables(Db& db);    // syain, kihon, bangou, waseihen (+ era row
 void createAllsystemTables(Db& db); // allsystem
 void createSyudataTables(Db& db);   // syain, kinsyu, kintype, ... syu_kihon
 void createLosysTables(Db& db);     // losystem
-void createReceptionTable(Db& db);  // jyusin: text fields "0" onwards
+void createReceptionTable(Db& db);  // jyusin: text fields "0" onwards, then the record number
+
+// Lays out the jyusin of a reception file made before the record number
+// anew, every row kept with its number, so that no number is handed out
+// again; a table laid out so already (or none) is left as it is. Runs in the
+// caller's write transaction (Tx), which makes the check and the change one.
+void neverReuseQueueNumbers(Db& queue);
 
 // The five eras in ascending order, newest last.
 void insertEras(Db& db);

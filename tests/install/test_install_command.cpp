@@ -77,9 +77,13 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const Run import = run(tree::receptionImport(t.root()), {});
         QVERIFY2(import.exitCode == 0 && import.err.isEmpty(), qPrintable(import.err));
-        // Nothing registered yet: the manager keeps the queue, without a failure.
+        // Nothing registered yet: the manager keeps the queue and says only why.
         const Run manager = run(tree::sharedExeDir(t.root()) + QStringLiteral("/corsalix"), {QStringLiteral("01")});
-        QVERIFY2(manager.exitCode == 1 && manager.err.isEmpty(), qPrintable(manager.err));
+        QVERIFY2(manager.exitCode == 1
+                     && manager.err.trimmed()
+                         == QStringLiteral("corsalix: the import ") + tree::receptionImport(t.root())
+                             + QStringLiteral(" did not run; the queue is kept"),
+                 qPrintable(manager.err));
         Db queue = t.open(tree::receptionDb(t.root(), 20));
         QCOMPARE(queue.scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toNumber(), 0.0);
     }

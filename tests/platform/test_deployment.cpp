@@ -1,6 +1,7 @@
 #include "platform/deployment.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +157,43 @@ private slots:
         resetDeployment();
         QCOMPARE(tree::defaultRoot(), dir.path() + QStringLiteral("/xdg/velmora/wq"));
         resetDeployment();
+    }
+
+    // A relative root names a folder below the current one, wherever it is set.
+    void relativeRootIsTakenFromTheCurrentFolder_data()
+    {
+        QTest::addColumn<QByteArray>("env");
+        QTest::addColumn<QByteArray>("fileRoot");
+        QTest::addColumn<QString>("below"); // the root below the current folder
+        QTest::newRow("env .") << QByteArray(".") << QByteArray() << QString();
+        QTest::newRow("env with ..") << QByteArray("a/../srv//wq/") << QByteArray() << QStringLiteral("/srv/wq");
+        QTest::newRow("env over the file") << QByteArray("wq") << QByteArray("/from/file") << QStringLiteral("/wq");
+        QTest::newRow("root= .") << QByteArray() << QByteArray(".") << QString();
+        QTest::newRow("root= below") << QByteArray() << QByteArray("./data/wq") << QStringLiteral("/data/wq");
+    }
+    void relativeRootIsTakenFromTheCurrentFolder()
+    {
+        QFETCH(QByteArray, env);
+        QFETCH(QByteArray, fileRoot);
+        QFETCH(QString, below);
+        QTemporaryDir dir;
+        const QString conf = dir.path() + QStringLiteral("/wq.conf");
+        writeFile(conf, (fileRoot.isEmpty() ? QByteArray() : "root=" + fileRoot + "\n") + "database_password=x\n",
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("VELMORA_WQ_CONFIG", QFile::encodeName(conf));
+        resetDeployment();
+        if (env.isEmpty())
+            qunsetenv("VELMORA_WQ_ROOT");
+        else
+            qputenv("VELMORA_WQ_ROOT", env);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QString current = QDir::currentPath();
+        const QString root = tree::defaultRoot();
+        QVERIFY(QDir::setCurrent(before));
+        qunsetenv("VELMORA_WQ_ROOT");
+        resetDeployment();
+        QCOMPARE(root, current + below);
     }
 
     void caseInsensitiveLookup()

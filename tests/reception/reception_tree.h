@@ -8,6 +8,7 @@
 #include "shell/reception_files.h"
 #include "shell/shared_state.h"
 #include "shell/startup.h"
+#include "tables/schema.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/reception/queue_records.h"
 
@@ -30,15 +31,18 @@ public:
 
     const QString& root() const { return tree_.root(); }
 
-    // Back to the fresh tree: tables, queues, registry, log and notes empty.
+    // Back to the fresh tree: tables, queues, registry, log and notes empty,
+    // the queues numbered from 1 again.
     void reset() const
     {
         {
             syudata().execScript(QStringLiteral(R"(DROP TRIGGER IF EXISTS "refuse";
               DELETE FROM "syumei"; DELETE FROM "kinjisyu"; DELETE FROM "kinnisu"; DELETE FROM "kyumei")"));
         }
-        for (int channel : {1, 3, 7})
-            queue(channel).execScript(QStringLiteral(R"(DELETE FROM "jyusin")"));
+        for (int channel : {1, 3, 7}) {
+            queue(channel).execScript(QStringLiteral(R"(DROP TABLE "jyusin")"));
+            schema::createReceptionTable(queue(channel));
+        }
         registry().execScript(QStringLiteral(R"(DELETE FROM "allsystem")"));
         QFile::remove(tree::receptionLog(root()));
         for (const QString& f : QDir(root()).entryList({QStringLiteral("*.note*")}, QDir::Files))

@@ -1,3 +1,5 @@
+#include "platform/deployment.h"
+#include "tests/helpers/queue_layout_before.h"
 #include "tests/reception/reception_tree.h"
 
 #include <QDeadlineTimer>
@@ -24,6 +26,24 @@ int runProgram(const QString& path, const QStringList& args = {})
     return p.exitCode();
 }
 
+// The "52" records of one employee's days, time 100 per day number.
+std::vector<QStringList> workDays(int first, int last)
+{
+    std::vector<QStringList> records;
+    for (int d = first; d <= last; ++d)
+        records.push_back(worktimeRecord(20260400 + d, 7, 3, 100 * d, 8));
+    return records;
+}
+
+// The kinjisyu rows those records become.
+QStringList workDayRows(int first, int last)
+{
+    QStringList rows;
+    for (int d = first; d <= last; ++d)
+        rows << QStringLiteral("%1|7|3|%2|8").arg(20260400 + d).arg(100 * d);
+    return rows;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -32,10 +52,25 @@ class TestEndToEnd : public QObject {
     std::unique_ptr<ReceptionTree> tree_;
 
     QString corsalix() const { return tree::sharedExeDir(tree_->root()) + "/corsalix"; }
+    QString plunbera() const { return tree::sharedExeDir(tree_->root()) + "/plunbera"; }
+
+    // Registers a stand-in "slow" after the import, which holds a manager's
+    // run until the returned file is made.
+    QString registerSlowProgram() const
+    {
+        const QString go = tree_->root() + "/slow.go";
+        tree_->registerImport();
+        tree_->registerPath(tree_->standIn("slow", {"note=" + tree_->notePath("slow"), "wait=" + go}));
+        return go;
+    }
 
 private slots:
     void initTestCase() { tree_ = std::make_unique<ReceptionTree>(); }
-    void init() { tree_->reset(); }
+    void init()
+    {
+        tree_->reset();
+        QFile::remove(tree_->root() + "/slow.go");
+    }
 
     void recordsReachTheTablesThroughTheManager()
     {
@@ -130,6 +165,118 @@ private slots:
         QCOMPARE(runProgram(corsalix()), 0);
         QCOMPARE(t.rows("kinjisyu"), (QStringList{"20260401|7|3|100|8", "20260402|7|3|200|8"}));
         QCOMPARE(t.queueCount(), 0);
+    }
+
+    // Saves on other PCs queue records during a run and each start a
+    // manager: those wait for the run's end and then make their own, so
+    // nothing stays queued once the last manager has ended.
+    void managersStartedDuringARunLeaveNothingQueued()
+    {
+        ReceptionTree& t = *tree_;
+        const QString go = registerSlowProgram();
+        t.queueRecords(workDays(1, 1));
+        QProcess first;
+        first.start(corsalix());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(t.notePath("slow")), 30000);
+        std::vector<std::unique_ptr<QProcess>> later;
+        for (int day : {2, 3}) {
+            t.queueRecords(workDays(day, day));
+            later.push_back(std::make_unique<QProcess>());
+            later.back()->start(corsalix());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(t.logMessages().count(QStringLiteral("▼▼▼管理重複[01]")), qsizetype(2), 30000);
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+        for (QProcess* manager : {&first, later[0].get(), later[1].get()}) {
+            QVERIFY(manager->state() == QProcess::NotRunning || manager->waitForFinished(120000));
+            QCOMPARE(manager->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(manager->exitCode(), 0);
+        }
+        QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 3));
+        QCOMPARE(t.queueCount(), 0);
+    }
+
+    // The cleaner run by hand during a manager's run empties the queue, and
+    // a save is queued before the run ends: the save's records get numbers
+    // above the run's watermark, so its cleaner deletes none of them and the
+    // next run imports them all.
+    void queueEmptiedByHandDuringARun_data()
+    {
+        QTest::addColumn<bool>("laidOutBefore");
+        QTest::newRow("queue laid out now") << false;
+        QTest::newRow("queue laid out before the record number") << true;
+    }
+    void queueEmptiedByHandDuringARun()
+    {
+        QFETCH(bool, laidOutBefore);
+        ReceptionTree& t = *tree_;
+        if (laidOutBefore)
+            layOutQueueAsBefore(t.queue());
+        const QString go = registerSlowProgram();
+        t.queueRecords(workDays(1, 3));
+        QProcess manager;
+        manager.start(corsalix());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(t.notePath("slow")), 30000);
+        QCOMPARE(runProgram(plunbera(), {"01"}), 0);
+        QCOMPARE(t.queueCount(), 0);
+        t.queueRecords(workDays(11, 15));
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+        QVERIFY(manager.waitForFinished(60000));
+        QCOMPARE(manager.exitCode(), 0);
+        // The save came after the import: every record of it is still queued.
+        QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 3));
+        QCOMPARE(t.queueCount(), 5);
+
+        QCOMPARE(runProgram(corsalix()), 0);
+        QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 3) + workDayRows(11, 15));
+        QCOMPARE(t.queueCount(), 0);
+    }
+
+    // corsalix started inside the server root with a relative root: the
+    // root is the folder it names there.
+    void relativeRootFromInsideTheServerRoot_data()
+    {
+        QTest::addColumn<bool>("inFile");      // root= of the deployment file, else VELMORA_WQ_ROOT
+        QTest::addColumn<bool>("throughLink"); // the import registered through a link to the root
+        QTest::newRow("VELMORA_WQ_ROOT=.") << false << false;
+        QTest::newRow("root=. in the deployment file") << true << false;
+        QTest::newRow("import registered through a link") << false << true;
+    }
+    void relativeRootFromInsideTheServerRoot()
+    {
+        QFETCH(bool, inFile);
+        QFETCH(bool, throughLink);
+        ReceptionTree& t = *tree_;
+        const QString link = t.root() + "-link";
+        QFile::remove(link);
+        const auto dropLink = qScopeGuard([&] { QFile::remove(link); });
+        if (throughLink)
+            QVERIFY(QFile::link(t.root(), link));
+        t.registerPath(reception_import_path(throughLink ? link : t.root()));
+        t.queueRecords(workDays(1, 2));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString conf = t.root() + "-relative.conf";
+        const auto dropConf = qScopeGuard([&] { QFile::remove(conf); });
+        if (inFile) {
+            Deployment d;
+            d.root = ".";
+            d.databasePassword = FixtureTree::key();
+            writeDeployment(conf, d);
+            env.insert("VELMORA_WQ_CONFIG", conf);
+            env.remove("VELMORA_WQ_ROOT");
+        } else {
+            env.insert("VELMORA_WQ_ROOT", ".");
+        }
+        QProcess manager;
+        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager.setProcessEnvironment(env);
+        manager.setWorkingDirectory(t.root());
+        manager.start(corsalix());
+        QVERIFY(manager.waitForFinished(60000));
+        QCOMPARE(manager.exitCode(), 0);
+        QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 2));
+        QCOMPARE(t.queueCount(), 0);
+        QVERIFY(t.logMessages().contains("■■受信削除処理[01]"));
     }
 };
 

@@ -101,8 +101,17 @@ private slots:
                                       << QStringList{"record 1, kind 52: field 5 is not a number"};
         QTest::newRow("number then letters") << withField(r, 6, "8x") << "20260401|7|3|100|8"
                                              << QStringList{"record 1, kind 52: field 6 is not a number"};
-        QTest::newRow("no exponent") << withField(r, 5, "1e3") << "20260401|7|3|1|8"
-                                     << QStringList{"record 1, kind 52: field 5 is not a number"};
+        const QStringList notNumber{"record 1, kind 52: field 5 is not a number"};
+        QTest::newRow("exponent") << withField(r, 5, "1e5") << "20260401|7|3|100000|8" << QStringList{};
+        QTest::newRow("exponent with its sign") << withField(r, 5, "2.5E+2") << "20260401|7|3|250|8" << QStringList{};
+        QTest::newRow("negative exponent") << withField(r, 5, "-125e-2") << "20260401|7|3|-1.25|8" << QStringList{};
+        QTest::newRow("blanks inside the exponent") << withField(r, 5, " 1 e 3 ") << "20260401|7|3|1000|8"
+                                                    << QStringList{};
+        QTest::newRow("exponent then letters") << withField(r, 5, "5e3x") << "20260401|7|3|5000|8" << notNumber;
+        QTest::newRow("e without digits") << withField(r, 5, "1e") << "20260401|7|3|1|8" << notNumber;
+        QTest::newRow("e and sign without digits") << withField(r, 5, "1e+") << "20260401|7|3|1|8" << notNumber;
+        QTest::newRow("e before any digit") << withField(r, 5, "e5") << "20260401|7|3|0|8" << notNumber;
+        QTest::newRow("too small to tell from 0") << withField(r, 5, "1e-400") << "20260401|7|3|0|8" << QStringList{};
         QTest::newRow("empty number") << withField(r, 5, "") << "20260401|7|3|0|8" << QStringList{};
         QTest::newRow("empty key") << withField(r, 3, " ") << "20260401|0|3|100|8"
                                    << QStringList{"record 1, kind 52: field 3 is empty"};
@@ -135,6 +144,8 @@ private slots:
         QTest::newRow("all kinds in any order") << Records{h, d, w, a, w} << QStringList{"1", "1", "1", "1"}
                                                 << QStringList{};
         QTest::newRow("51 and 53 only") << Records{d, a} << QStringList{"1", "0", "1", "0"} << QStringList{};
+        QTest::newRow("kinds with exponents") << Records{withField(w, 1, "5.2e1"), withField(d, 1, " 530E-1 ")}
+                                              << QStringList{"0", "1", "1", "0"} << QStringList{};
         QTest::newRow("other kinds skipped, the rest imported")
             << Records{withField(a, 1, "50"), a, withField(w, 1, "515"), w, withField(h, 1, "60"),
                        withField(h, 1, "60"), withField(d, 1, ""), h}

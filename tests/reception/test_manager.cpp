@@ -225,8 +225,17 @@ private slots:
         QCOMPARE(end.label, QString("【dravinet■dravinet】[01]【■】[01]【ghost■ghost】[01]■DEL[01]"));
     }
 
-    void secondManagerStartsNothing()
+    // Another manager holds the marker: this one logs the duplicate, waits
+    // for the other's end, for its limit at most, and then makes its whole run.
+    void secondManagerWaitsItsTurn_data()
     {
+        QTest::addColumn<bool>("otherEnds");
+        QTest::newRow("the other manager ends during the wait") << true;
+        QTest::newRow("the other manager outlasts the wait") << false;
+    }
+    void secondManagerWaitsItsTurn()
+    {
+        QFETCH(bool, otherEnds);
         ReceptionTree& t = *tree_;
         t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
         t.registerImport();
@@ -238,11 +247,29 @@ private slots:
         }
         RunMarker other;
         QVERIFY(other.acquire(tree::runMarker(t.root(), "corsalix")));
-        const ManagerEnd end = 処理({"3"}, quick());
-        QCOMPARE(end.exitCode, 2);
-        QCOMPARE(t.logMessages(), (QStringList{"earlier", "▼▼▼管理重複[03]"}));
-        QCOMPARE(t.rows("kinjisyu").size(), 0);
-        QCOMPARE(t.queueCount(), 1);
+        ManagerLimits limits = quick();
+        // Only the other's end can end a wait of an hour.
+        limits.otherManager = otherEnds ? 1h : 200ms;
+        auto manager = std::async(std::launch::async, [&] { return 処理({}, limits); });
+        if (otherEnds) {
+            QTRY_VERIFY_WITH_TIMEOUT(t.logMessages().contains("▼▼▼管理重複[01]"), 30000);
+            other.release();
+        }
+        const ManagerEnd end = manager.get();
+        other.release();
+        const QStringList log = t.logMessages();
+        if (!otherEnds) {
+            QCOMPARE(end.exitCode, 2);
+            QCOMPARE(log, (QStringList{"earlier", "▼▼▼管理重複[01]"}));
+            QCOMPARE(t.rows("kinjisyu").size(), 0);
+            QCOMPARE(t.queueCount(), 1);
+            return;
+        }
+        QCOMPARE(end.exitCode, 0);
+        QCOMPARE(log.mid(0, 5), (QStringList{"earlier", "▼▼▼管理重複[01]", "☆☆0☆☆", "☆☆01☆☆", "▼▼▼管理起動[01]"}));
+        QCOMPARE(log.last(), QString("▲▲▲管理終了[01]"));
+        QCOMPARE(t.rows("kinjisyu"), QStringList{"20260401|7|3|100|8"});
+        QCOMPARE(t.queueCount(), 0);
     }
 
     void unreadableRegistryKeepsTheQueue()

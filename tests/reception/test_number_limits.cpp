@@ -5,6 +5,7 @@
 #include "attendance/day_computation.h"
 #include "attendance/period.h"
 #include "attendance/reception_records.h"
+#include "reception/cleaner.h"
 #include "reception/import.h"
 #include "tests/reception/reception_tree.h"
 
@@ -109,7 +110,7 @@ class TestNumberLimits : public QObject {
         add("nan", QStringLiteral("nan"), "0", true, "0", "0", "0", notNumber);
         add("inf", QStringLiteral("inf"), "0", true, "0", "0", "0", notNumber);
         add("-inf", QStringLiteral("-inf"), "0", true, "0", "0", "0", notNumber);
-        add("1e999", QStringLiteral("1e999"), "518", false, "1", "1", "1", notNumber);
+        add("1e999", QStringLiteral("1e999"), "518", false, "1", "1", kMaxDouble, range);
     }
 
 private slots:
@@ -179,6 +180,43 @@ private slots:
         QCOMPARE(end.exitCode, 0);
         QCOMPARE(end.errors.join(u'\n'), importError);
         QCOMPARE(t.rows("kinjisyu"), QStringList{"20260401|7|3|" + stored + "|8"});
+    }
+
+    // The cleaner's watermark at the end of the record numbers: records
+    // numbered 1 and 2^63-1 are queued.
+    void cleanerWatermark_data()
+    {
+        QTest::addColumn<QString>("watermark");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("left"); // the record numbers still queued
+        const QString top = QStringLiteral("9223372036854775807");
+        QTest::newRow("2^63-1") << top << 0 << QStringList{};
+        QTest::newRow("2^63-2") << QStringLiteral("9223372036854775806") << 0 << QStringList{top};
+        QTest::newRow("19 digits with leading zeros") << QStringLiteral("0000000000000000001") << 0 << QStringList{top};
+        QTest::newRow("2^63") << QStringLiteral("9223372036854775808") << 1 << QStringList{"1", top};
+        QTest::newRow("20 digits") << QStringLiteral("99999999999999999999") << 1 << QStringList{"1", top};
+        QTest::newRow("empty") << QString() << 1 << QStringList{"1", top};
+        QTest::newRow("sign") << QStringLiteral("+1") << 1 << QStringList{"1", top};
+        QTest::newRow("decimal") << QStringLiteral("1.0") << 1 << QStringList{"1", top};
+        QTest::newRow("blank") << QStringLiteral(" 1") << 1 << QStringList{"1", top};
+        QTest::newRow("full-width digit") << QStringLiteral("１") << 1 << QStringList{"1", top};
+    }
+    void cleanerWatermark()
+    {
+        QFETCH(QString, watermark);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, left);
+        ReceptionTree& t = *tree_;
+        t.reset();
+        t.registerImport();
+        t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
+        t.queue().exec(QStringLiteral(R"(INSERT INTO "jyusin" (rowid,"1") VALUES (9223372036854775807,'52'))"));
+        const reception::ProgramEnd end = reception::run_cleaner({"01", watermark});
+        QCOMPARE(end.exitCode, exitCode);
+        QCOMPARE(end.errors, exitCode == 0 ? QStringList{} : QStringList{"not a record number: " + watermark});
+        QCOMPARE(t.queue().scalar(QStringLiteral(R"(SELECT ifnull(group_concat(CAST(rowid AS TEXT)),'') FROM "jyusin")"))
+                     .toText(),
+                 left.join(u','));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "platform/paths.h"
 #include "shell/reception_files.h"
 #include "shell/shared_state.h"
+#include "tables/queue_record.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QDir>
@@ -22,12 +23,16 @@ private slots:
         for (const QString& path : created) {
             Db db = t.open(path);
             const std::vector<ColumnInfo> cols = db.columns(QStringLiteral("jyusin"));
-            QCOMPARE(cols.size(), size_t(50));
+            QCOMPARE(cols.size(), size_t(51));
             for (int k = 0; k < 50; ++k) {
                 QCOMPARE(cols[k].name, QString::number(k));
                 QCOMPARE(cols[k].declaredType, QStringLiteral("TEXT"));
             }
-            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toNumber(), 1.0);
+            // Then the record number, never handed out again.
+            QCOMPARE(cols[50].name, QString::fromUtf8(tables::kQueueRecordNumber));
+            QCOMPARE(cols[50].declaredType, QStringLiteral("INTEGER"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(name) FROM sqlite_master")).toText(),
+                     QStringLiteral("jyusin,sqlite_sequence"));
             QCOMPARE(db.scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toNumber(), 0.0);
         }
         QVERIFY_THROWS_EXCEPTION(DbError, Db(created.first(), QByteArrayLiteral("wrong")));
