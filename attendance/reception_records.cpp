@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace attendance {
@@ -193,6 +194,45 @@ void write_records(Db& reception, const std::vector<QueueRecord>& records, const
     }
     inserts.clear();
     tx.commit();
+}
+
+namespace {
+
+// A queue field read as the import reads it, rounded to a whole number.
+long long fieldWhole(const QString& text)
+{
+    return wholeOf<long long>(std::round(leadingNumber(text)));
+}
+
+} // namespace
+
+bool queued_for(Db& reception, long long employee, const Period& period)
+{
+    if (!period.isValid())
+        return false;
+    QStringList cols;
+    for (int i = 1; i <= tables::kLastRecordField; ++i)
+        cols << quoteIdent(QString::number(i));
+    Stmt st(reception, QStringLiteral(R"(SELECT %1 FROM "jyusin")").arg(cols.join(u',')));
+    while (st.next()) {
+        const int kind = static_cast<int>(fieldWhole(st.value(0).toText()));
+        const auto layout = std::find_if(tables::recordKinds().begin(), tables::recordKinds().end(),
+                                         [kind](const RecordKind& k) { return k.kind == kind; });
+        if (layout == tables::recordKinds().end())
+            continue;
+        const auto field = [&](const char* column) { return fieldWhole(st.value(layout->fieldOf(column) - 1).toText()); };
+        if (field("社員システム番号") != employee)
+            continue;
+        if (kind == tables::kDayCountRecord) {
+            if (field("年月") == period.yearMonth())
+                return true;
+            continue;
+        }
+        const long long date = field(kind == tables::kAttendanceRecord ? "出社日" : "年月日");
+        if ((date >= period.firstDate() && date <= period.lastDate()) || date == period.totalsDate())
+            return true;
+    }
+    return false;
 }
 
 } // namespace attendance

@@ -58,4 +58,8 @@ QString record_stamp(const QDateTime& at);
 void write_records(Db& reception, const std::vector<QueueRecord>& records,
                    const std::function<QDateTime()>& clock = &QDateTime::currentDateTime);
 
+// Whether jyusin holds a record of the employee for the period: a day of it
+// or its totals date, or the day counts of its month.
+bool queued_for(Db& reception, long long employee, const Period& period);
+
 } // namespace attendance

@@ -12,11 +12,47 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <optional>
+
 namespace attendance {
 
 namespace {
 
 const QString kManager = QStringLiteral("corsalix");
+
+const QString kRefusedTitle = QStringLiteral("登録できません");
+
+const QString kStoredMeanwhileText =
+    QStringLiteral("この社員のこの月の出勤データは、画面に読み込んだ後に他のＰＣで登録されました。\n"
+                   "入力した内容は登録していません。社員を選択し直すと登録済みの内容が表示されますので、"
+                   "入力し直してから登録してください。");
+
+const QString kQueuedBeforeText =
+    QStringLiteral("この社員のこの月には、前に登録したデータがまだ取り込まれずに残っています。\n"
+                   "取り込みを始めました。入力した内容は登録していません。取り込まれた後に社員を選択し直すと"
+                   "登録済みの内容が表示されますので、入力し直してから登録してください。");
+
+const QString kNotImportedText =
+    QStringLiteral("登録したデータは受信待ちのまま残り、まだ出勤データに取り込まれていません。\n"
+                   "いずれかのＰＣで次に登録したとき、またはサーバーで corsalix を実行したときに取り込まれます。");
+
+// Starts corsalix of the server root on that root with this PC's
+// deployment file.
+ManagerRun startManager(const TreeFiles& files, const SaveParts& parts)
+{
+    const QString program = tree::under(tree::sharedExeDir(files.serverRoot()), kManager);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_WQ_ROOT"), files.serverRoot());
+    env.insert(QStringLiteral("VELMORA_WQ_CONFIG"), QFileInfo(deploymentFilePath()).absoluteFilePath());
+    return parts.start(program, env);
+}
+
+void tellNotStarted()
+{
+    prompt().tell(QStringLiteral("受信プログラム corsalix を起動できませんでした。\n"
+                                 "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。"),
+                  QStringLiteral("起動エラー"), Prompt::Icon::Warning);
+}
 
 } // namespace
 
@@ -33,19 +69,24 @@ SaveParts server_save_parts(const SaveOptions& options)
         return wait_window_closed(program, wait) != 1;
     };
     parts.start = [wait = options.corsalixWait](const QString& program, const QProcessEnvironment& env) {
-        qint64 pid = 0;
-        if (!process::startDetached(program, {}, env, &pid))
-            return false;
+        const pid_t child = process::startChild(program, {}, env, nullptr);
+        if (child == 0)
+            return ManagerRun::NotStarted;
         // Reopening the month right after the save shows what was saved.
-        waitUntil([pid] { return process::hasEnded(pid); }, wait, std::chrono::milliseconds(20),
+        std::optional<process::Ending> end;
+        waitUntil([&] { return (end = process::endingOf(child)).has_value(); }, wait, std::chrono::milliseconds(20),
                   QEventLoop::ExcludeUserInputEvents);
-        return true;
+        if (!end) {
+            process::leaveRunning(child);
+            return ManagerRun::StillRunning;
+        }
+        return end->succeeded() ? ManagerRun::Imported : ManagerRun::Failed;
     };
     return parts;
 }
 
 SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, const SaveParts& parts,
-                        const std::function<QDateTime()>& clock)
+                        const std::function<QDateTime()>& clock, SaveTarget& target)
 {
     if (!parts.lock())
         return SaveResult::NoLock;
@@ -65,24 +106,54 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
                       Prompt::Icon::Information);
         return SaveResult::ManagerBusy;
     }
+    SaveResult refused = SaveResult::Saved; // Saved: written
     try {
         Db queue = files.reception(1);
-        write_records(queue, records, clock);
+        if (queued_for(queue, target.employee, target.period)) {
+            refused = SaveResult::QueuedBefore;
+        } else {
+            Db syudata = files.syudata();
+            if (stored_fingerprint(syudata, target.employee, target.period) != target.loaded)
+                refused = SaveResult::StoredMeanwhile;
+            else
+                write_records(queue, records, clock);
+        }
     } catch (const DbError& e) {
         release();
         tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
         return SaveResult::WriteFailed;
     }
     release();
-    const QString program = tree::under(tree::sharedExeDir(files.serverRoot()), kManager);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_WQ_ROOT"), files.serverRoot());
-    env.insert(QStringLiteral("VELMORA_WQ_CONFIG"), QFileInfo(deploymentFilePath()).absoluteFilePath());
-    if (!parts.start(program, env)) {
-        prompt().tell(QStringLiteral("受信プログラム corsalix を起動できませんでした。\n"
-                                     "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。"),
-                      QStringLiteral("起動エラー"), Prompt::Icon::Warning);
+    if (refused == SaveResult::StoredMeanwhile) {
+        prompt().tell(kStoredMeanwhileText, kRefusedTitle, Prompt::Icon::Warning);
+        return refused;
+    }
+    if (refused == SaveResult::QueuedBefore) {
+        // Records wait and no manager runs: an earlier import failed, or the
+        // save that queued them has yet to start its own. Either way this
+        // start brings them in.
+        if (startManager(files, parts) == ManagerRun::NotStarted)
+            tellNotStarted();
+        prompt().tell(kQueuedBeforeText, kRefusedTitle, Prompt::Icon::Warning);
+        return refused;
+    }
+    switch (startManager(files, parts)) {
+    case ManagerRun::Imported:
+        break;
+    case ManagerRun::NotStarted:
+        tellNotStarted();
         return SaveResult::ManagerNotStarted;
+    case ManagerRun::Failed:
+    case ManagerRun::StillRunning:
+        prompt().tell(kNotImportedText, QStringLiteral("取り込み未完了"), Prompt::Icon::Warning);
+        return SaveResult::NotImported;
+    }
+    try {
+        Db syudata = files.syudata();
+        target.loaded = stored_fingerprint(syudata, target.employee, target.period);
+    } catch (const DbError&) {
+        // The next save finds the fingerprint changed and is refused.
+        target.loaded = {};
     }
     return SaveResult::Saved;
 }

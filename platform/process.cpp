@@ -77,22 +77,6 @@ bool startDetached(const QString& program, const QStringList& args, const QProce
     return p.startDetached(pid);
 }
 
-bool hasEnded(qint64 pid)
-{
-    if (pid <= 0)
-        return true;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
-    // A detached program is reaped by whoever adopted it; until then it
-    // stays a zombie: state Z after the command in parentheses.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z" || line.mid(close + 2, 1) == "X";
-}
-
 QString Ending::describe() const
 {
     switch (how) {
@@ -108,10 +92,30 @@ QString Ending::describe() const
     return QString();
 }
 
-Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs, const QProcessEnvironment& env,
-                  const std::function<void(pid_t)>& started)
+namespace {
+
+// Children of startChild that still ran when they were left.
+std::vector<pid_t>& leftChildren()
 {
-    Ending ending;
+    static std::vector<pid_t> children;
+    return children;
+}
+
+void reapLeftChildren()
+{
+    auto& left = leftChildren();
+    std::erase_if(left, [](pid_t child) {
+        int status = 0;
+        const pid_t r = ::waitpid(child, &status, WNOHANG);
+        return r == child || (r < 0 && errno == ECHILD);
+    });
+}
+
+// Spawns program with stdin from /dev/null and, when errFd >= 0, stderr
+// into it; in a session of its own when asked. The pid, or 0 with error.
+pid_t spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env, int errFd,
+            bool ownSession, QString* error)
+{
     std::vector<QByteArray> argText{QFile::encodeName(program)};
     for (const QString& a : args)
         argText.push_back(a.toLocal8Bit());
@@ -121,16 +125,11 @@ Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs
     std::vector<char*> argv = pointers(argText);
     std::vector<char*> envp = pointers(envText);
 
-    const int errFd = anonymousFile();
-    if (errFd < 0) {
-        ending.error = QString::fromLocal8Bit(std::strerror(errno));
-        return ending;
-    }
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;
@@ -139,7 +138,8 @@ Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF
+                                                       | (ownSession ? POSIX_SPAWN_SETSID : 0)));
 
     pid_t pid = 0;
     const int rc = program.contains(u'/')
@@ -148,8 +148,60 @@ Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(rc));
+        return 0;
+    }
+    return pid;
+}
+
+} // namespace
+
+pid_t startChild(const QString& program, const QStringList& args, const QProcessEnvironment& env, QString* error)
+{
+    reapLeftChildren();
+    return spawn(program, args, env, -1, true, error);
+}
+
+std::optional<Ending> endingOf(pid_t child)
+{
+    Ending ending;
+    ending.pid = child;
+    int status = 0;
+    pid_t r = 0;
+    do
+        r = ::waitpid(child, &status, WNOHANG);
+    while (r < 0 && errno == EINTR);
+    if (r == 0)
+        return std::nullopt;
+    if (r == child && WIFEXITED(status)) {
+        ending.how = Ending::How::Exited;
+        ending.code = WEXITSTATUS(status);
+    } else {
+        // Killed, or reaped elsewhere: how it ended is not known.
+        ending.how = Ending::How::Signalled;
+        ending.code = r == child ? WTERMSIG(status) : 0;
+    }
+    return ending;
+}
+
+void leaveRunning(pid_t child)
+{
+    leftChildren().push_back(child);
+}
+
+Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs, const QProcessEnvironment& env,
+                  const std::function<void(pid_t)>& started)
+{
+    Ending ending;
+    const int errFd = anonymousFile();
+    if (errFd < 0) {
+        ending.error = QString::fromLocal8Bit(std::strerror(errno));
+        return ending;
+    }
+    const pid_t pid = spawn(program, args, env, errFd, false, &ending.error);
+    if (pid == 0) {
         ::close(errFd);
-        ending.error = QString::fromLocal8Bit(std::strerror(rc));
         return ending;
     }
     ending.pid = pid;
@@ -160,22 +212,9 @@ Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            if (WIFEXITED(status)) {
-                ending.how = Ending::How::Exited;
-                ending.code = WEXITSTATUS(status);
-            } else {
-                ending.how = Ending::How::Signalled;
-                ending.code = WTERMSIG(status);
-            }
-            break;
-        }
-        if (r < 0 && errno != EINTR) {
-            // Reaped elsewhere: how it ended is not known.
-            ending.how = Ending::How::Signalled;
-            ending.code = 0;
+        if (const std::optional<Ending> end = endingOf(pid)) {
+            ending.how = end->how;
+            ending.code = end->code;
             break;
         }
         if (Clock::now() >= deadline) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -16,10 +17,6 @@ namespace process {
 // pid, when given, gets the started program's process id.
 bool startDetached(const QString& program, const QStringList& args = {},
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(), qint64* pid = nullptr);
-
-// Whether the process with this id has ended (a process that has ended and
-// was not yet reaped counts as ended).
-bool hasEnded(qint64 pid);
 
 // How a child ended.
 struct Ending {
@@ -42,5 +39,18 @@ struct Ending {
 Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs,
                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                   const std::function<void(pid_t)>& started = {});
+
+// Starts a child in a session of its own (it lives on when this process
+// ends), stdin from /dev/null, stdout and stderr this process's; its pid, or
+// 0 with error saying why it did not start. Follow it with endingOf(); a
+// child that is no longer followed is reaped by a later start.
+pid_t startChild(const QString& program, const QStringList& args, const QProcessEnvironment& env, QString* error);
+
+// How a child of startChild ended; nothing while it runs. Once told, the
+// child is gone.
+std::optional<Ending> endingOf(pid_t child);
+
+// Stops following a child that still runs.
+void leaveRunning(pid_t child);
 
 } // namespace process

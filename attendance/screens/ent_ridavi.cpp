@@ -518,13 +518,14 @@ void ent_ridavi::社員選択処理()
         workType_ = load_work_type_columns(sheet_, db, 時間外フォーム呼出処理(db));
         msglab->setText(QStringLiteral("データー抽出中"));
         msglab->repaint();
-        load_period(sheet_, db, employee_->systemNumber, period_);
+        shown_ = {employee_->systemNumber, period_, load_period(sheet_, db, employee_->systemNumber, period_)};
         trim_count_columns(sheet_);
         msglab->setText(QStringLiteral("抽出終了"));
         msglab->repaint();
     } catch (const DbError& e) {
         db_.reset();
         msglab->clear();
+        shown_ = {};
         forgetEmployee();
         書式設定();
         書式設定_日();
@@ -768,7 +769,7 @@ void ent_ridavi::保存処理()
         saving_ = false;
         setEnabled(true);
     });
-    save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock);
+    save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock, shown_);
 }
 
 void registerAttendanceScreens(ScreenRegistry& registry)

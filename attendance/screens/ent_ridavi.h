@@ -122,6 +122,7 @@ private:
     attendance::WorkType workType_;
     attendance::DefaultKinds defaults_;
     std::optional<attendance::Employee> employee_; // shown in syainsyscd and syalab(0)
+    attendance::SaveTarget shown_; // the stored period the grids were filled from
     std::optional<Db> db_;
     FloatingEditor* editor_ = nullptr;
     bool loaded_ = false;

@@ -10,12 +10,14 @@
 using namespace attendance;
 
 Q_DECLARE_METATYPE(attendance::SaveResult)
+Q_DECLARE_METATYPE(attendance::ManagerRun)
 
 namespace {
 
 const QDateTime kSaveTime(QDate(2026, 4, 10), QTime(12, 34, 56));
 
-// A day, one work kind of it and the day's holiday kind.
+// A day of employee 1's April 2026, one work kind of it and the day's
+// holiday kind.
 const std::vector<QueueRecord> kRecords{
     {{"51", "0", "", "", "10", "1", "山田 太郎", "0", "20260401", "800", "20260401", "1930", "100", "1030"}},
     {{"52", "20260401", "1", "2", "900", "9"}},
@@ -28,10 +30,12 @@ const std::vector<QueueRecord> kRecords{
 struct Save {
     FixtureTree tree;
     TreeFiles files{tree.root(), tree.root(), FixtureTree::key()};
+    SaveTarget target{1, attendance_period(2026, 4, 1), {}};
     QStringList calls;
     bool lockHad = true;
     bool managerEnds = true;
-    bool starts = true;
+    ManagerRun managerRun = ManagerRun::Imported;
+    std::function<void()> whileManagerRuns; // what the started manager does
     QString program;
     QProcessEnvironment env;
 
@@ -39,6 +43,8 @@ struct Save {
     {
         Db queue = files.reception(1, Db::Open::CreateIfMissing);
         schema::createReceptionTable(queue);
+        Db syudata = files.syudata();
+        target.loaded = stored_fingerprint(syudata, target.employee, target.period);
     }
 
     long long queued() const
@@ -62,12 +68,22 @@ struct Save {
             calls << QStringLiteral("start %1").arg(queued());
             program = started;
             env = with;
-            return starts;
+            if (whileManagerRuns)
+                whileManagerRuns();
+            return managerRun;
         };
         return p;
     }
 
-    SaveResult run() { return save_records(kRecords, files, parts(), [] { return kSaveTime; }); }
+    SaveResult run() { return save_records(kRecords, files, parts(), [] { return kSaveTime; }, target); }
+
+    // A stored day of an employee.
+    void store(long long employee, int date, int arrival) const
+    {
+        files.syudata().exec(QStringLiteral(R"(INSERT INTO "syumei" ("社員システム番号","出社日","出社時間","退社時間",
+                                               "休憩時間","勤務時間") VALUES (?,?,?,1700,100,800))"),
+                             {employee, date, arrival});
+    }
 };
 
 // Writes each box into the save's calls, with its title and the number of
@@ -113,7 +129,7 @@ private slots:
     {
         QTest::addColumn<bool>("lockHad");
         QTest::addColumn<bool>("managerEnds");
-        QTest::addColumn<bool>("starts");
+        QTest::addColumn<ManagerRun>("managerRun");
         QTest::addColumn<bool>("queueFails");
         QTest::addColumn<SaveResult>("result");
         QTest::addColumn<QString>("calls");
@@ -123,24 +139,36 @@ private slots:
         const QString busy = QStringLiteral("プログラム使用中|もう一度、ボタンを押してください");
         const QString notStarted = QStringLiteral("起動エラー|受信プログラム corsalix を起動できませんでした。\n"
                                                   "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。");
+        const QString notImported =
+            QStringLiteral("取り込み未完了|登録したデータは受信待ちのまま残り、まだ出勤データに取り込まれていません。\n"
+                           "いずれかのＰＣで次に登録したとき、またはサーバーで corsalix を実行したときに取り込まれます。");
         const QString notWritten = QStringLiteral("データベースエラー|出勤データを登録できませんでした。\n\n%1\ndisk full");
-        QTest::newRow("saved") << true << true << true << false << SaveResult::Saved
+        const ManagerRun imported = ManagerRun::Imported;
+        QTest::newRow("saved") << true << true << imported << false << SaveResult::Saved
                                << "lock|wait corsalix|unlock 3|start 3" << QString() << 3;
-        QTest::newRow("lock timed out") << false << true << true << false << SaveResult::NoLock << "lock" << QString()
-                                        << 0;
-        QTest::newRow("corsalix still running") << true << false << true << false << SaveResult::ManagerBusy
+        QTest::newRow("lock timed out") << false << true << imported << false << SaveResult::NoLock << "lock"
+                                        << QString() << 0;
+        QTest::newRow("corsalix still running") << true << false << imported << false << SaveResult::ManagerBusy
                                                 << "lock|wait corsalix|unlock 0|told プログラム使用中 0" << busy << 0;
-        QTest::newRow("corsalix cannot start") << true << true << false << false << SaveResult::ManagerNotStarted
+        QTest::newRow("corsalix cannot start") << true << true << ManagerRun::NotStarted << false
+                                               << SaveResult::ManagerNotStarted
                                                << "lock|wait corsalix|unlock 3|start 3|told 起動エラー 3" << notStarted
                                                << 3;
-        QTest::newRow("queue fails") << true << true << true << true << SaveResult::WriteFailed
+        QTest::newRow("corsalix fails") << true << true << ManagerRun::Failed << false << SaveResult::NotImported
+                                        << "lock|wait corsalix|unlock 3|start 3|told 取り込み未完了 3" << notImported
+                                        << 3;
+        QTest::newRow("corsalix outlasts the wait") << true << true << ManagerRun::StillRunning << false
+                                                    << SaveResult::NotImported
+                                                    << "lock|wait corsalix|unlock 3|start 3|told 取り込み未完了 3"
+                                                    << notImported << 3;
+        QTest::newRow("queue fails") << true << true << imported << true << SaveResult::WriteFailed
                                      << "lock|wait corsalix|unlock 0|told データベースエラー 0" << notWritten << 0;
     }
     void paths()
     {
         QFETCH(bool, lockHad);
         QFETCH(bool, managerEnds);
-        QFETCH(bool, starts);
+        QFETCH(ManagerRun, managerRun);
         QFETCH(bool, queueFails);
         QFETCH(SaveResult, result);
         QFETCH(QString, calls);
@@ -150,7 +178,7 @@ private slots:
         Save s;
         s.lockHad = lockHad;
         s.managerEnds = managerEnds;
-        s.starts = starts;
+        s.managerRun = managerRun;
         if (queueFails) // the last record refused, after the others went in
             s.files.reception(1).execScript(QStringLiteral(R"(CREATE TRIGGER "full" BEFORE INSERT ON "jyusin"
                 WHEN NEW."1" = '54' BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
@@ -164,6 +192,102 @@ private slots:
         QCOMPARE(s.calls.join(u'|'), calls);
         QCOMPARE(p.shown(), told.isEmpty() ? QStringList() : QStringList{told});
         QCOMPARE(s.queued(), queued);
+    }
+
+    // A save goes in only over the stored period its screen loaded, and only
+    // when nothing of that period waits in the queue; what others stored or
+    // queued elsewhere does not stop it.
+    void refusedOverAnotherSave_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // stored:employee:date, or queued:kind:employee:date
+        QTest::addColumn<SaveResult>("result");
+        QTest::addColumn<QString>("calls");
+        QTest::addColumn<int>("queued");
+
+        const QString written = QStringLiteral("lock|wait corsalix|unlock %1|start %1");
+        QTest::newRow("a day of the period stored") << "stored:1:20260430" << SaveResult::StoredMeanwhile
+                                                    << "lock|wait corsalix|unlock 0|told 登録できません 0" << 0;
+        QTest::newRow("its totals stored") << "stored:1:20260432" << SaveResult::StoredMeanwhile
+                                           << "lock|wait corsalix|unlock 0|told 登録できません 0" << 0;
+        QTest::newRow("another employee stored") << "stored:2:20260401" << SaveResult::Saved << written.arg(3) << 3;
+        QTest::newRow("another month stored") << "stored:1:20260501" << SaveResult::Saved << written.arg(3) << 3;
+        QTest::newRow("a day of the period queued") << "queued:51:1:20260415" << SaveResult::QueuedBefore
+                                                    << "lock|wait corsalix|unlock 1|start 1|told 登録できません 1" << 1;
+        QTest::newRow("its work times queued") << "queued:52:1:20260432" << SaveResult::QueuedBefore
+                                               << "lock|wait corsalix|unlock 1|start 1|told 登録できません 1" << 1;
+        QTest::newRow("its day counts queued") << "queued:53:1:202604" << SaveResult::QueuedBefore
+                                               << "lock|wait corsalix|unlock 1|start 1|told 登録できません 1" << 1;
+        QTest::newRow("a holiday of the period queued") << "queued:54:1:20260401" << SaveResult::QueuedBefore
+                                                        << "lock|wait corsalix|unlock 1|start 1|told 登録できません 1"
+                                                        << 1;
+        QTest::newRow("another employee queued") << "queued:51:2:20260415" << SaveResult::Saved << written.arg(4)
+                                                 << 4;
+        QTest::newRow("another month queued") << "queued:53:1:202605" << SaveResult::Saved << written.arg(4) << 4;
+    }
+    void refusedOverAnotherSave()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(SaveResult, result);
+        QFETCH(QString, calls);
+        QFETCH(int, queued);
+
+        Save s;
+        const QStringList what = meanwhile.split(u':');
+        if (what[0] == QLatin1String("stored")) {
+            s.store(what[1].toLongLong(), what[2].toInt(), 900);
+        } else {
+            const int kind = what[1].toInt();
+            const char* dateColumn = kind == tables::kDayCountRecord ? "年月"
+                : kind == tables::kAttendanceRecord                 ? "出社日"
+                                                                     : "年月日";
+            Db queue = s.files.reception(1);
+            write_records(queue, {tables::RecordBuilder(kind)
+                                      .set("社員システム番号", what[2])
+                                      .set(dateColumn, what[3])
+                                      .record()});
+        }
+        ScriptedPrompt p;
+        if (result != SaveResult::Saved)
+            p.expectTell(QString());
+        NotedPrompt noted(s, p);
+        QCOMPARE(s.run(), result);
+        QCOMPARE(s.calls.join(u'|'), calls);
+        QCOMPARE(s.queued(), queued);
+        if (result == SaveResult::Saved)
+            return;
+        // The box says what stopped the save and to choose the employee again.
+        const QString told = p.shown().value(0);
+        QVERIFY2(told.contains(result == SaveResult::StoredMeanwhile ? QStringLiteral("他のＰＣで登録されました")
+                                                                       : QStringLiteral("まだ取り込まれずに残っています")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("社員を選択し直す")), qPrintable(told));
+    }
+
+    // After an import, the stored period is the one the screen shows: saving
+    // again from it goes in. A save whose import failed leaves what was
+    // loaded as it was.
+    void savedPeriodIsTheNewLoaded()
+    {
+        Save s;
+        // The manager stands in: a day stored, the queue emptied.
+        int day = 20260401;
+        s.whileManagerRuns = [&] {
+            s.store(1, day++, 800);
+            s.files.reception(1).exec(QStringLiteral(R"(DELETE FROM "jyusin")"));
+        };
+        ScriptedPrompt none;
+        QCOMPARE(s.run(), SaveResult::Saved);
+        Db syudata = s.files.syudata();
+        QCOMPARE(s.target.loaded, stored_fingerprint(syudata, 1, s.target.period));
+        QCOMPARE(s.run(), SaveResult::Saved);
+
+        const PeriodFingerprint before = s.target.loaded;
+        s.managerRun = ManagerRun::Failed;
+        s.whileManagerRuns = {};
+        ScriptedPrompt told;
+        told.expectTell(QString());
+        QCOMPARE(s.run(), SaveResult::NotImported);
+        QCOMPARE(s.target.loaded, before);
     }
 
     // corsalix of the server root, started on that root whatever the

@@ -10,25 +10,87 @@
 
 using process::Ending;
 
+namespace {
+
+// How a child of startChild ends, waited for up to ten seconds.
+std::optional<Ending> waitForEnding(pid_t child)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (std::optional<Ending> end = process::endingOf(child))
+            return end;
+        QTest::qWait(10);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 class TestProcess : public QObject {
     Q_OBJECT
 
 private slots:
-    // A detached program runs on by itself until it ends, whoever reaps it.
-    void detachedProgramIsSeenToEnd()
+    // A child started to live on by itself: its own session, followed until
+    // it ends, how it ended told once.
+    void childOfItsOwnSession()
     {
         QTemporaryDir dir;
         const QString gate = dir.filePath(QStringLiteral("gate"));
-        qint64 pid = 0;
-        QVERIFY(process::startDetached(QStringLiteral("/bin/sh"),
-                                       {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$1\" ]; do sleep 0.02; done"),
-                                        QStringLiteral("sh"), gate},
-                                       QProcessEnvironment::systemEnvironment(), &pid));
-        QVERIFY(pid > 0);
-        QVERIFY(!process::hasEnded(pid));
-        QVERIFY(!process::hasEnded(::getpid()));
+        const QStringList waitsForGate{QStringLiteral("-c"),
+                                       QStringLiteral("while [ ! -e \"$1\" ]; do sleep 0.02; done; exit 3"),
+                                       QStringLiteral("sh"), gate};
+        const pid_t child = process::startChild(QStringLiteral("/bin/sh"), waitsForGate,
+                                                QProcessEnvironment::systemEnvironment(), nullptr);
+        QVERIFY(child > 0);
+        QCOMPARE(::getsid(child), child);
+        QVERIFY(!process::endingOf(child));
         QFile(gate).open(QIODevice::WriteOnly);
-        QTRY_VERIFY_WITH_TIMEOUT(process::hasEnded(pid), 10000);
+        std::optional<Ending> end = waitForEnding(child);
+        QVERIFY(end);
+        QCOMPARE(end->describe(), QStringLiteral("exit code 3"));
+
+        const pid_t killed = process::startChild(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("kill -9 $$")},
+                                                 QProcessEnvironment::systemEnvironment(), nullptr);
+        end = waitForEnding(killed);
+        QVERIFY(end);
+        QCOMPARE(end->describe(), QStringLiteral("signal 9"));
+        QVERIFY(!end->succeeded());
+
+        QString error;
+        QCOMPARE(process::startChild(QStringLiteral("/nonexistent/prog"), {}, QProcessEnvironment::systemEnvironment(),
+                                     &error),
+                 pid_t(0));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // A child left running is reaped by a later start, not left a zombie.
+    void childLeftRunningIsReaped()
+    {
+        QTemporaryDir dir;
+        const QString gate = dir.filePath(QStringLiteral("gate"));
+        const pid_t left = process::startChild(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$1\" ]; do sleep 0.02; done"), QStringLiteral("sh"), gate},
+            QProcessEnvironment::systemEnvironment(), nullptr);
+        QVERIFY(left > 0);
+        process::leaveRunning(left);
+        QFile(gate).open(QIODevice::WriteOnly);
+        const auto zombie = [left] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(left));
+            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(zombie(), 10000);
+        const pid_t next = process::startChild(QStringLiteral("/bin/true"), {}, QProcessEnvironment::systemEnvironment(),
+                                               nullptr);
+        QVERIFY(next > 0);
+        QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(left)));
+        QVERIFY(waitForEnding(next));
+    }
+
+    void detachedProgramStarts()
+    {
+        qint64 pid = 0;
+        QVERIFY(process::startDetached(QStringLiteral("/bin/true"), {}, QProcessEnvironment::systemEnvironment(), &pid));
+        QVERIFY(pid > 0);
         QVERIFY(!process::startDetached(QStringLiteral("/nonexistent/prog"), {}, QProcessEnvironment::systemEnvironment(),
                                         &pid));
     }
