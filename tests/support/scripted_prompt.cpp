@@ -99,3 +99,54 @@ QString ScriptedPrompt::savePath(const SaveRequest& request)
     }
     return saveDialog()(request);
 }
+
+TellLog::TellLog()
+{
+    setPrompt(this);
+}
+
+TellLog::~TellLog()
+{
+    setPrompt(nullptr);
+}
+
+void TellLog::tell(const QString& text, const QString& title, Icon)
+{
+    shown_ << title + u'|' + text;
+}
+
+void TellLog::refuse(const QString& text, const QString& title)
+{
+    shown_ << title + u'|' + text;
+    QTest::qFail(qPrintable(QStringLiteral("unexpected question: %1 | %2").arg(title, text)), __FILE__, __LINE__);
+}
+
+bool TellLog::ask(const QString& text, const QString& title, Icon)
+{
+    refuse(text, title);
+    return false;
+}
+
+bool TellLog::okCancel(const QString& text, const QString& title, Icon)
+{
+    refuse(text, title);
+    return false;
+}
+
+std::optional<QString> TellLog::input(const QString& text, const QString& title, const QString&)
+{
+    refuse(text, title);
+    return std::nullopt;
+}
+
+std::optional<QString> TellLog::inputMasked(const QString& text, const QString& title)
+{
+    refuse(text, title);
+    return std::nullopt;
+}
+
+QString TellLog::savePath(const SaveRequest& request)
+{
+    refuse(request.title, QStringLiteral("save dialog"));
+    return {};
+}

@@ -50,3 +50,24 @@ private:
     std::deque<Step> steps_;
     QStringList shown_;
 };
+
+// Keeps every message box shown, as "title|text", for a step whose boxes are
+// checked after it; any other kind of box fails the test.
+class TellLog : public Prompt {
+public:
+    TellLog();  // installs itself
+    ~TellLog() override; // uninstalls
+
+    const QStringList& shown() const { return shown_; }
+
+    void tell(const QString& text, const QString& title, Icon icon) override;
+    bool ask(const QString& text, const QString& title, Icon icon) override;
+    bool okCancel(const QString& text, const QString& title, Icon icon) override;
+    std::optional<QString> input(const QString& text, const QString& title, const QString& initial) override;
+    std::optional<QString> inputMasked(const QString& text, const QString& title) override;
+    QString savePath(const SaveRequest& request) override;
+
+private:
+    void refuse(const QString& text, const QString& title);
+    QStringList shown_;
+};

@@ -53,6 +53,17 @@ struct Saving {
     }
     ~Saving() { ent_ridavi::saveOptions() = {}; }
 
+    // The stand-in reception program as corsalix, doing what plan says.
+    void installStandInWith(const QByteArray& plan) const
+    {
+        const QString corsalix = tree::sharedExeDir(h.t.root()) + QStringLiteral("/corsalix");
+        QDir().mkpath(tree::sharedExeDir(h.t.root()));
+        QVERIFY(QFile::copy(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_reception_standin"), corsalix));
+        QFile planFile(corsalix + QStringLiteral(".plan"));
+        QVERIFY(planFile.open(QIODevice::WriteOnly));
+        planFile.write(plan);
+    }
+
     void installStandIn() const
     {
         const QString dir = tree::sharedExeDir(h.t.root());
@@ -305,6 +316,40 @@ private slots:
         QVERIFY(v.s->isEnabled());
         if (QTest::currentDataTag() == QLatin1String("fails midway"))
             QCOMPARE(v.queue(), QStringList{QStringLiteral("99|earlier")});
+    }
+
+    // A save whose corsalix did not end with 0 within the wait says that its
+    // days are queued and not in the database yet, and what brings them in.
+    void corsalixThatDidNotImportIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("plan");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("ends with 0") << QByteArray("exit=0\n") << false;
+        QTest::newRow("ends with 1") << QByteArray("exit=1\n") << true;
+        QTest::newRow("ends with 2") << QByteArray("exit=2\n") << true;
+        QTest::newRow("killed") << QByteArray("kill=1\n") << true;
+        QTest::newRow("outlasts the wait") << QByteArray("sleep=3000\n") << true;
+    }
+    void corsalixThatDidNotImportIsReported()
+    {
+        QFETCH(QByteArray, plan);
+        QFETCH(bool, told);
+        Saving v;
+        v.installStandInWith(plan);
+        TellLog boxes;
+        v.click();
+        if (!told) {
+            QCOMPARE(boxes.shown(), QStringList());
+            return;
+        }
+        QCOMPARE(boxes.shown().size(), 1);
+        const QString box = boxes.shown().first();
+        QVERIFY2(box.startsWith(QStringLiteral("取り込み未完了|")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("まだ出勤データに取り込まれていません")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("次に登録したとき")) && box.contains(QStringLiteral("corsalix")), qPrintable(box));
+        QCOMPARE(v.queue().size(), 163);
+        QVERIFY(v.flagsKept());
+        QVERIFY(v.s->isEnabled());
     }
 
     void corsalixThatCannotStartIsReported()

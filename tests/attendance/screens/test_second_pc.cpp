@@ -1,120 +1,18 @@
 #include "install/layout.h"
-#include "platform/deployment.h"
 #include "platform/paths.h"
 #include "platform/run_marker.h"
 #include "platform/widgets/picture_button.h"
-#include "shell/startup.h"
-#include "tests/attendance/screens/attendance_fixture.h"
+#include "tests/attendance/screens/office_trees.h"
 #include "tests/support/lock_server.h"
-#include "tests/support/scripted_prompt.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
-
 #include <QScopeGuard>
 
-#include <memory>
+#include <optional>
 
 namespace {
-
-// One PC's tree and deployment file.
-struct Pc {
-    QString root;
-    QString config;
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMORA_WQ_ROOT"), root);
-        env.insert(QStringLiteral("VELMORA_WQ_CONFIG"), config);
-        return env;
-    }
-
-    // ridavi's start-up steps as this PC runs them.
-    bool start() const
-    {
-        qputenv("VELMORA_WQ_ROOT", QFile::encodeName(root));
-        qputenv("VELMORA_WQ_CONFIG", QFile::encodeName(config));
-        resetDeployment();
-        shared() = SharedState();
-        ScriptedPrompt noBoxes;
-        Value syokai_flg;
-        return run_startup(syokai_flg) != StartupNext::Stop;
-    }
-
-    // A program with this PC's tree and deployment file; its exit code.
-    int run(const QString& program, const QStringList& args) const
-    {
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-            return -1;
-        const QByteArray err = p.readAllStandardError();
-        if (!err.isEmpty())
-            qWarning("%s", err.constData());
-        return p.exitCode();
-    }
-};
-
-// A second PC laid out on the server root by the installer, with its own
-// deployment file pointing at the lock server's port.
-std::unique_ptr<Pc> layOutSecondPc(const QTemporaryDir& dir, const QString& name, const Pc& server, quint16 lockPort)
-{
-    auto pc = std::make_unique<Pc>(Pc{dir.filePath(name), dir.filePath(name + QStringLiteral(".conf"))});
-    Deployment d;
-    d.databasePassword = FixtureTree::key();
-    d.lockPort = lockPort;
-    writeDeployment(pc->config, d);
-    if (pc->run(qEnvironmentVariable("WQ_BIN_DIR") + QStringLiteral("/wq-install"),
-                {"--server-root", server.root, "--usage", "1", "--lock-server", "127.0.0.1"})
-        != 0)
-        return nullptr;
-    return pc;
-}
-
-// One save: an employee's days typed, each as day:arrival:departure.
-struct PlannedSave {
-    QString employee;
-    QStringList days;
-};
-
-// Plans as text, for a PC run as a child process: saves apart by ";", the
-// employee and its days by ",".
-QString planText(const QList<PlannedSave>& plan)
-{
-    QStringList saves;
-    for (const PlannedSave& p : plan)
-        saves << (QStringList{p.employee} + p.days).join(u',');
-    return saves.join(u';');
-}
-
-QList<PlannedSave> planOf(const QString& text)
-{
-    QList<PlannedSave> plan;
-    for (const QString& save : text.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList parts = save.split(u',');
-        plan << PlannedSave{parts.first(), parts.mid(1)};
-    }
-    return plan;
-}
-
-// Types and saves each planned save on the attendance screen, choosing the
-// employee anew for each (which reads the period back from the database).
-void savePlan(ent_ridavi* s, const QList<PlannedSave>& plan)
-{
-    for (const PlannedSave& p : plan) {
-        chooseEmployee(s, p.employee);
-        for (const QString& day : p.days)
-            typeDayTimes(s, day.section(u':', 0, 0).toInt(), day.section(u':', 1, 1), day.section(u':', 2, 2));
-        ScriptedPrompt none;
-        QTest::mouseClick(s->botan[1], Qt::LeftButton, {}, QPoint(3, 3));
-        QVERIFY2(none.shown().isEmpty(), qPrintable(none.shown().join(u'\n')));
-    }
-}
 
 // A sum of hhmm values (hours may pass 24) as hhmm.
 long long hhmmSum(const QList<long long>& values)
@@ -230,7 +128,252 @@ void addEmployees(FixtureTree& t, const QStringList& numbers)
     }
 }
 
-const char* const kPlanVariable = "WQ_OFFICE_PC_PLAN";
+// The lock server of the office: wq_lock_peer, logging every message.
+struct LockPeer {
+    QProcess process;
+    QString log;
+    quint16 port = 0;
+
+    // False when it did not come up.
+    bool start(const QTemporaryDir& dir)
+    {
+        const QString portFile = dir.filePath(QStringLiteral("lock.port"));
+        log = dir.filePath(QStringLiteral("lock.log"));
+        process.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_lock_peer"), {portFile, log});
+        if (!process.waitForStarted())
+            return false;
+        for (int i = 0; i < 500 && port == 0; ++i) {
+            QFile portText(portFile);
+            if (portText.open(QIODevice::ReadOnly))
+                port = static_cast<quint16>(portText.readAll().trimmed().toUInt());
+            if (port == 0)
+                QTest::qWait(10);
+        }
+        return port != 0;
+    }
+    ~LockPeer()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+// Another PC of the office: wq_office_pc on its own tree, driven line by
+// line.
+class OtherPc {
+public:
+    explicit OtherPc(const Pc& pc)
+    {
+        process_.setProcessEnvironment(pc.environment());
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_office_pc"));
+    }
+    ~OtherPc()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        send(QStringLiteral("quit"));
+        if (!process_.waitForFinished(30000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    OtherPc(const OtherPc&) = delete;
+    OtherPc& operator=(const OtherPc&) = delete;
+
+    bool started() { return process_.waitForStarted(); }
+
+    void send(const QString& line) { process_.write(line.toUtf8() + '\n'); }
+
+    // The boxes of the answer to the line sent last; nothing when a step
+    // failed there or no answer came in time.
+    std::optional<QStringList> reply(int timeoutMs = 180000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            while (process_.canReadLine()) {
+                const QString line = QString::fromUtf8(process_.readLine()).chopped(1);
+                if (!line.startsWith(office::kReply)) {
+                    // Its checks that failed, and their details.
+                    if (line.startsWith(QLatin1String("FAIL")) || line.startsWith(u' '))
+                        qInfo("other PC: %s", qPrintable(line));
+                    continue;
+                }
+                if (line == office::kReply + QStringLiteral(" failed"))
+                    return std::nullopt;
+                return office::boxesOf(line);
+            }
+            const qint64 left = timeoutMs - clock.elapsed();
+            if (left <= 0 || process_.state() == QProcess::NotRunning)
+                return std::nullopt;
+            process_.waitForReadyRead(static_cast<int>(left));
+        }
+    }
+
+    std::optional<QStringList> ask(const QString& line)
+    {
+        send(line);
+        return reply();
+    }
+
+    QProcess& process() { return process_; }
+
+private:
+    QProcess process_;
+};
+
+// Tree A, the server, with its employees and work types, the programs and
+// the lock server; PCs B and C laid out on it by the installer. B runs the
+// test's own screen, C is another PC.
+struct Office {
+    AttendanceHarness h;
+    Pc server{h.t.root(), h.t.configPath()};
+    QTemporaryDir pcDir;
+    LockPeer lock;
+    std::unique_ptr<Pc> b, c;
+
+    Office()
+    {
+        addEmployees(h.t, {QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40")});
+        install::copyPrograms(server.root, qEnvironmentVariable("WQ_BIN_DIR"));
+    }
+
+    // False when a tree or the lock server could not be laid out.
+    bool layOut()
+    {
+        if (!lock.start(pcDir))
+            return false;
+        b = layOutSecondPc(pcDir, QStringLiteral("b"), server, lock.port);
+        c = layOutSecondPc(pcDir, QStringLiteral("c"), server, lock.port);
+        return b && c && server.start();
+    }
+
+    long long queued() const
+    {
+        return h.t.open(tree::receptionDb(server.root, 1)).scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toInteger();
+    }
+    bool managerRuns() const { return RunMarker::isHeld(tree::runMarker(server.root, QStringLiteral("corsalix"))); }
+
+    // The server's import is killed as it starts, or is the real one again.
+    bool breakImport() const
+    {
+        const QString import = tree::receptionImport(server.root);
+        QFile plan(import + QStringLiteral(".plan"));
+        return QFile::remove(import)
+            && QFile::copy(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_reception_standin"), import)
+            && plan.open(QIODevice::WriteOnly) && plan.write("kill=1\n") > 0;
+    }
+    bool mendImport() const
+    {
+        const QString import = tree::receptionImport(server.root);
+        return QFile::remove(import) && QFile::copy(qEnvironmentVariable("WQ_BIN_DIR") + QStringLiteral("/dravinet"), import);
+    }
+
+    // A stored day of an employee as arrival-departure, "" when none.
+    QString storedDay(const QString& employee, int date) const
+    {
+        return h.t.syudata()
+            .scalar(QStringLiteral(R"(SELECT m."出社時間" || '-' || m."退社時間" FROM "syumei" m
+                                      JOIN "syain" s ON s."システム番号" = m."社員システム番号"
+                                      WHERE s."社員番号" = ? AND m."出社日" = ?)"),
+                    {employee, date})
+            .toText();
+    }
+};
+
+// The box of each way a save ends, by the word the steps use for it.
+const QMap<QString, QString> kSaveEndings{
+    {QStringLiteral("ok"), QString()},
+    {QStringLiteral("stored"), QStringLiteral("他のＰＣで登録されました")},
+    {QStringLiteral("queued"), QStringLiteral("まだ取り込まれずに残っています")},
+    {QStringLiteral("notImported"), QStringLiteral("まだ出勤データに取り込まれていません")},
+};
+
+// Runs steps of the office, each "<who> <what> [<argument>]": who is B (the
+// screen here), C (the other PC) or A (the server); what is choose
+// <社員番号>, type <day:arrival:departure>, save <ending> (a key of
+// kSaveEndings), or, for A, breakImport and mendImport. A refused save
+// queues nothing and leaves B's input on its screen. Every day of a save
+// that went in, or was queued, is to be stored as typed; the days each PC
+// typed since it chose the employee.
+void runSteps(Office& o, ent_ridavi* b, OtherPc* c, const QStringList& steps, QMap<QString, QString>& expected)
+{
+    QMap<QString, QString> chosen;         // PC -> 社員番号
+    QMap<QString, QStringList> typed;      // PC -> days typed since
+    for (const QString& step : steps) {
+        const QString who = step.section(u' ', 0, 0);
+        const QString what = step.section(u' ', 1, 1);
+        const QString arg = step.section(u' ', 2);
+        const QByteArray where = step.toUtf8();
+        if (who == QLatin1String("A")) {
+            QVERIFY2(what == QLatin1String("breakImport") ? o.breakImport() : o.mendImport(), where.constData());
+            continue;
+        }
+        QVERIFY2(who == QLatin1String("B") || c, where.constData());
+        QStringList boxes;
+        const long long queuedBefore = o.queued();
+        if (who == QLatin1String("B")) {
+            if (what == QLatin1String("choose"))
+                chooseEmployee(b, arg);
+            else if (what == QLatin1String("type"))
+                typeDay(b, arg);
+            else
+                boxes = clickSave(b);
+            QVERIFY2(!QTest::currentTestFailed(), where.constData());
+        } else {
+            const std::optional<QStringList> answer =
+                c->ask(what == QLatin1String("save") ? what : what + u' ' + arg);
+            QVERIFY2(answer, where.constData());
+            boxes = *answer;
+        }
+        if (what == QLatin1String("choose")) {
+            chosen[who] = arg;
+            typed[who].clear();
+            continue;
+        }
+        if (what == QLatin1String("type")) {
+            typed[who] << arg;
+            continue;
+        }
+        QVERIFY2(kSaveEndings.contains(arg), where.constData());
+        const QString box = kSaveEndings.value(arg);
+        if (box.isEmpty()) {
+            QVERIFY2(boxes.isEmpty(), qPrintable(step + u'\n' + boxes.join(u'\n')));
+        } else {
+            QVERIFY2(boxes.size() == 1 && boxes.first().contains(box), qPrintable(step + u'\n' + boxes.join(u'\n')));
+        }
+        const bool wentIn = arg == QLatin1String("ok") || arg == QLatin1String("notImported");
+        if (wentIn) {
+            for (const QString& day : typed[who])
+                expected[chosen[who] + u'|' + day.section(u':', 0, 0)] = day.section(u':', 1, 1) + u'-' + day.section(u':', 2, 2);
+            continue;
+        }
+        QVERIFY2(o.queued() <= queuedBefore, qPrintable(step + QStringLiteral(": the refused save queued records")));
+        if (who == QLatin1String("B"))
+            for (const QString& day : typed[who]) {
+                const int row = day.section(u':', 0, 0).toInt();
+                QVERIFY2(b->hyou->textMatrix(row, 2).remove(u':') == day.section(u':', 1, 1)
+                             && b->hyou->textMatrix(row, 3).remove(u':') == day.section(u':', 2, 2),
+                         qPrintable(step + QStringLiteral(": the typed day %1 is gone from the screen").arg(day)));
+            }
+    }
+}
+
+// Every expected day is stored as typed (April 2026), nothing waits, no
+// manager runs, and every stored month agrees with its stored days.
+void checkStored(const Office& o, const QMap<QString, QString>& expected)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(o.queued() == 0 && !o.managerRuns(), 60000);
+    for (auto e = expected.cbegin(); e != expected.cend(); ++e) {
+        const int date = 20260400 + e.key().section(u'|', 1, 1).toInt();
+        QVERIFY2(o.storedDay(e.key().section(u'|', 0, 0), date) == e.value(),
+                 qPrintable(QStringLiteral("%1 on %2: stored %3, typed %4")
+                                .arg(e.key().section(u'|', 0, 0)).arg(date).arg(o.storedDay(e.key().section(u'|', 0, 0), date), e.value())));
+    }
+    Db syudata = o.h.t.syudata();
+    QCOMPARE(monthDisagreement(syudata), QString());
+}
 
 } // namespace
 
@@ -296,37 +439,14 @@ private slots:
     }
 
     // Two second PCs save close together, each save with its own corsalix
-    // run on the server root: B here, C as a child process running this
-    // test's savesOfAnotherPc. B saves 10's days in two saves with the month
-    // read back in between. Everything saved ends up stored, and every
-    // stored month agrees with its stored days.
+    // run on the server root: B here, C as another process. B saves 10's
+    // days in two saves with the month read back in between. Everything
+    // saved ends up stored, and every stored month agrees with its stored
+    // days.
     void officeOfThreeTreesKeepsEverySave()
     {
-        AttendanceHarness h; // tree A
-        addEmployees(h.t, {QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40")});
-        const Pc server{h.t.root(), h.t.configPath()};
-        install::copyPrograms(server.root, qEnvironmentVariable("WQ_BIN_DIR"));
-
-        QTemporaryDir pcDir;
-        const QString portFile = pcDir.filePath(QStringLiteral("lock.port"));
-        const QString lockLog = pcDir.filePath(QStringLiteral("lock.log"));
-        QProcess lockPeer;
-        lockPeer.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_lock_peer"), {portFile, lockLog});
-        QVERIFY(lockPeer.waitForStarted());
-        const auto stopPeer = qScopeGuard([&] {
-            lockPeer.kill();
-            lockPeer.waitForFinished();
-        });
-        QTRY_VERIFY(QFile::exists(portFile));
-        QFile portText(portFile);
-        QVERIFY(portText.open(QIODevice::ReadOnly));
-        const quint16 port = static_cast<quint16>(portText.readAll().trimmed().toUInt());
-        QVERIFY(port != 0);
-
-        const std::unique_ptr<Pc> b = layOutSecondPc(pcDir, QStringLiteral("b"), server, port);
-        const std::unique_ptr<Pc> c = layOutSecondPc(pcDir, QStringLiteral("c"), server, port);
-        QVERIFY(b && c);
-        QVERIFY(server.start());
+        Office o;
+        QVERIFY(o.layOut());
 
         const QList<PlannedSave> planB{
             {"10", {"1:800:1700", "2:830:1900", "3:800:1730"}},
@@ -345,58 +465,30 @@ private slots:
             {"40", {"4:830:1730"}},
         };
 
-        QProcess pcC;
-        QProcessEnvironment env = c->environment();
-        env.insert(QString::fromLatin1(kPlanVariable), planText(planC));
-        pcC.setProcessEnvironment(env);
-        pcC.setProcessChannelMode(QProcess::ForwardedChannels);
-        pcC.start(QCoreApplication::applicationFilePath(), {QStringLiteral("savesOfAnotherPc")});
-        QVERIFY(pcC.waitForStarted());
-        const auto stopC = qScopeGuard([&] {
-            if (pcC.state() != QProcess::NotRunning) {
-                pcC.kill();
-                pcC.waitForFinished();
-            }
-        });
+        OtherPc c(*o.c);
+        QVERIFY(c.started());
+        c.send(QStringLiteral("plan ") + planText(planC));
 
-        QVERIFY(b->start());
-        ent_ridavi* s = h.open();
+        QVERIFY(o.b->start());
+        ent_ridavi* s = o.h.open();
         savePlan(s, planB);
         if (QTest::currentTestFailed())
             return;
-
-        // It may have ended during B's saves already.
-        QVERIFY(pcC.state() == QProcess::NotRunning || pcC.waitForFinished(180000));
-        QCOMPARE(pcC.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(pcC.exitCode(), 0);
-
-        // A bounded wait for the last manager.
-        const QString marker = tree::runMarker(server.root, QStringLiteral("corsalix"));
-        const auto queued = [&] {
-            return h.t.open(tree::receptionDb(server.root, 1)).scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toInteger();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(queued() == 0 && !RunMarker::isHeld(marker), 60000);
+        // C may have ended during B's saves already.
+        const std::optional<QStringList> cBoxes = c.reply();
+        QVERIFY(cBoxes);
+        QCOMPARE(*cBoxes, QStringList());
 
         // Every saved day as typed last.
-        QMap<QString, QString> expected; // employee|yyyymmdd -> arrival-departure
+        QMap<QString, QString> expected; // employee|day -> arrival-departure
         for (const QList<PlannedSave>& plan : {planB, planC})
             for (const PlannedSave& p : plan)
                 for (const QString& day : p.days)
-                    expected[p.employee + QStringLiteral("|202604%1").arg(day.section(u':', 0, 0).toInt(), 2, 10, QChar(u'0'))] =
-                        day.section(u':', 1, 1) + u'-' + day.section(u':', 2, 2);
-        Db syudata = h.t.syudata();
-        for (auto e = expected.cbegin(); e != expected.cend(); ++e)
-            QCOMPARE(syudata
-                         .scalar(QStringLiteral(R"(SELECT m."出社時間" || '-' || m."退社時間" FROM "syumei" m
-                                                   JOIN "syain" s ON s."システム番号" = m."社員システム番号"
-                                                   WHERE s."社員番号" = ? AND m."出社日" = ?)"),
-                                 {e.key().section(u'|', 0, 0), e.key().section(u'|', 1, 1).toLongLong()})
-                         .toText(),
-                     e.value());
-        QCOMPARE(monthDisagreement(syudata), QString());
+                    expected[p.employee + u'|' + day.section(u':', 0, 0)] = day.section(u':', 1, 1) + u'-' + day.section(u':', 2, 2);
+        checkStored(o, expected);
 
         // Each save took the lock once, and no two PCs held it together.
-        QFile log(lockLog);
+        QFile log(o.lock.log);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QMap<QString, QStringList> byConnection;
         int holders = 0;
@@ -417,18 +509,68 @@ private slots:
             QCOMPARE(messages, (QStringList{"127.0.0.1##", "st", "so", "en", "eo"}));
     }
 
-    // The third PC of officeOfThreeTreesKeepsEverySave, run as a child
-    // process on its own tree.
-    void savesOfAnotherPc()
+    // A screen that loaded a month before another PC's save, or while an
+    // earlier save still waits for its import, does not overwrite it: its
+    // save is refused with its input kept, and goes in once the employee is
+    // chosen again.
+    void aSaveNeverOverwritesAnotherPcs_data()
     {
-        const QString plan = qEnvironmentVariable(kPlanVariable);
-        if (plan.isEmpty())
-            QSKIP("the third PC of the office test, started by it");
-        const Pc pc{qEnvironmentVariable("VELMORA_WQ_ROOT"), qEnvironmentVariable("VELMORA_WQ_CONFIG")};
-        AttendanceHarness h;
-        QVERIFY(pc.start());
-        QCOMPARE(shared().server_mode, 1);
-        savePlan(h.open(), planOf(plan));
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("both PCs open a month with days") << QStringList{
+            "B choose 10", "B type 1:800:1700", "B type 2:800:1800", "B save ok",
+            "B choose 10", "C choose 10",
+            "B type 8:800:1700", "B type 9:830:1900", "B save ok",
+            "C type 10:800:1700", "C type 11:900:1800", "C save stored",
+            "C choose 10", "C type 10:800:1700", "C type 11:900:1800", "C save ok"};
+        QTest::newRow("both PCs open a month with nothing stored") << QStringList{
+            "B choose 20", "C choose 20",
+            "B type 2:800:1700", "B type 3:800:1700", "B type 4:900:1800", "B save ok",
+            "C type 5:800:1700", "C type 6:800:1900", "C save stored",
+            "C choose 20", "C type 5:800:1700", "C type 6:800:1900", "C save ok"};
+        QTest::newRow("a correction made on the other PC") << QStringList{
+            "B choose 30", "B type 22:900:1800", "B save ok",
+            "C choose 30", "C type 22:800:1200", "C save ok",
+            "B type 23:800:1700", "B save stored",
+            "B choose 30", "B type 23:800:1700", "B save ok"};
+        QTest::newRow("an import that failed") << QStringList{
+            "C choose 40", "C type 16:800:1700", "C save ok",
+            "A breakImport", "C type 17:800:1700", "C save notImported", "A mendImport",
+            "B choose 40", "B type 18:900:1800", "B save queued",
+            "B choose 40", "B type 18:900:1800", "B save ok"};
+    }
+    void aSaveNeverOverwritesAnotherPcs()
+    {
+        QFETCH(QStringList, steps);
+        Office o;
+        QVERIFY(o.layOut());
+        OtherPc c(*o.c);
+        QVERIFY(c.started());
+        QVERIFY(o.b->start());
+        ent_ridavi* b = o.h.open();
+        QMap<QString, QString> expected;
+        runSteps(o, b, &c, steps, expected);
+        if (QTest::currentTestFailed())
+            return;
+        checkStored(o, expected);
+    }
+
+    // A stand-alone tree whose import failed once: the next save of that
+    // employee is refused and brings the waiting records in; chosen again,
+    // the employee's save goes in.
+    void standAloneImportThatFailed()
+    {
+        Office o;
+        QVERIFY(o.server.start());
+        QCOMPARE(shared().server_mode, 0);
+        ent_ridavi* b = o.h.open();
+        QMap<QString, QString> expected;
+        runSteps(o, b, nullptr,
+                 {"B choose 10", "B type 3:800:1700", "A breakImport", "B save notImported", "A mendImport",
+                  "B type 4:800:1800", "B save queued", "B choose 10", "B type 4:800:1800", "B save ok"},
+                 expected);
+        if (QTest::currentTestFailed())
+            return;
+        checkStored(o, expected);
     }
 };
 
