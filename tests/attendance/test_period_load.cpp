@@ -176,6 +176,50 @@ private slots:
         QCOMPARE(s.hyou.text(31, 5), QString());
     }
 
+    // The fingerprint of a load changes with any stored row the load reads,
+    // and with nothing else; a read without a sheet gives the same.
+    void fingerprintOfWhatTheLoadReads_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("a day's times") << R"(UPDATE "syumei" SET "退社時間" = 1800 WHERE "出社日" = 20060417)" << true;
+        QTest::newRow("a day's remark") << R"(UPDATE "syumei" SET "備考" = 'x' WHERE "出社日" = 20060417)" << true;
+        QTest::newRow("a day added") << R"(INSERT INTO "syumei" ("社員システム番号","出社日") VALUES (7, 20060430))" << true;
+        QTest::newRow("a day removed") << R"(DELETE FROM "syumei" WHERE "出社日" = 20060417)" << true;
+        QTest::newRow("the totals") << R"(UPDATE "syumei" SET "勤務時間" = 1 WHERE "出社日" = 20060432)" << true;
+        QTest::newRow("a work time") << R"(UPDATE "kinjisyu" SET "時間" = 1 WHERE "年月日" = 20060417)" << true;
+        QTest::newRow("a day count") << R"(UPDATE "kinnisu" SET "日数１" = 3 WHERE "年月" = 200604)" << true;
+        QTest::newRow("a holiday") << R"(UPDATE "kyumei" SET "システム番号" = 2 WHERE "年月日" = 20060421)" << true;
+        QTest::newRow("another employee") << R"(UPDATE "syumei" SET "退社時間" = 1 WHERE "社員システム番号" = 8)" << false;
+        QTest::newRow("another month") << R"(UPDATE "syumei" SET "退社時間" = 1 WHERE "出社日" = 20060516)" << false;
+        QTest::newRow("another month's counts") << R"(UPDATE "kinnisu" SET "日数１" = 1 WHERE "年月" = 200605)" << false;
+        QTest::newRow("a column the load does not read") << R"(UPDATE "syumei" SET "社員名" = 'x')" << false;
+        QTest::newRow("the same values again") << R"(UPDATE "syumei" SET "退社時間" = "退社時間")" << false;
+    }
+    void fingerprintOfWhatTheLoadReads()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, changes);
+        FixtureTree tree;
+        Db db = tree.syudata();
+        const Period p = attendance_period(2006, 4, 16);
+        syumei(db, 7, 20060417, 2200, 2530, 0, 330);
+        syumei(db, 7, 20060432, 0, 0, 0, 330);
+        syumei(db, 8, 20060417, 600, 700, 0, 100);
+        syumei(db, 7, 20060516, 600, 700, 0, 100);
+        kinjisyu(db, 7, 20060417, 2, 330);
+        kinnisu(db, 7, 200604, -1, 0, 1);
+        kinnisu(db, 7, 200605, -1, 0, 1);
+        kyumei(db, 7, 20060421, 3, QStringLiteral("有休"), 0);
+
+        Sheet s = laidOut(p);
+        const PeriodFingerprint loaded = load_period(s, db, 7, p);
+        QVERIFY(!loaded.isNull());
+        QCOMPARE(stored_fingerprint(db, 7, p), loaded);
+        db.execScript(change);
+        QCOMPARE(stored_fingerprint(db, 7, p) != loaded, changes);
+    }
+
     void unreadableDatabase()
     {
         FixtureTree tree;
