@@ -54,6 +54,22 @@ void tellNotStarted()
                   QStringLiteral("起動エラー"), Prompt::Icon::Warning);
 }
 
+// Writes the records, unless an earlier save of the target's period waits
+// in the queue or the period stored is not the one loaded. Throws DbError
+// with nothing written.
+SaveResult writeUnlessOverwriting(const std::vector<QueueRecord>& records, const TreeFiles& files,
+                                  const std::function<QDateTime()>& clock, const SaveTarget& target)
+{
+    Db queue = files.reception(1);
+    if (queued_for(queue, target.employee, target.period))
+        return SaveResult::QueuedBefore;
+    Db syudata = files.syudata();
+    if (stored_fingerprint(syudata, target.employee, target.period) != target.loaded)
+        return SaveResult::StoredMeanwhile;
+    write_records(queue, records, clock);
+    return SaveResult::Saved;
+}
+
 } // namespace
 
 SaveParts server_save_parts(const SaveOptions& options)
@@ -106,36 +122,27 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
                       Prompt::Icon::Information);
         return SaveResult::ManagerBusy;
     }
-    SaveResult refused = SaveResult::Saved; // Saved: written
+    SaveResult written = SaveResult::WriteFailed;
     try {
-        Db queue = files.reception(1);
-        if (queued_for(queue, target.employee, target.period)) {
-            refused = SaveResult::QueuedBefore;
-        } else {
-            Db syudata = files.syudata();
-            if (stored_fingerprint(syudata, target.employee, target.period) != target.loaded)
-                refused = SaveResult::StoredMeanwhile;
-            else
-                write_records(queue, records, clock);
-        }
+        written = writeUnlessOverwriting(records, files, clock, target);
     } catch (const DbError& e) {
         release();
         tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
         return SaveResult::WriteFailed;
     }
     release();
-    if (refused == SaveResult::StoredMeanwhile) {
+    if (written == SaveResult::StoredMeanwhile) {
         prompt().tell(kStoredMeanwhileText, kRefusedTitle, Prompt::Icon::Warning);
-        return refused;
+        return written;
     }
-    if (refused == SaveResult::QueuedBefore) {
+    if (written == SaveResult::QueuedBefore) {
         // Records wait and no manager runs: an earlier import failed, or the
         // save that queued them has yet to start its own. Either way this
         // start brings them in.
         if (startManager(files, parts) == ManagerRun::NotStarted)
             tellNotStarted();
         prompt().tell(kQueuedBeforeText, kRefusedTitle, Prompt::Icon::Warning);
-        return refused;
+        return written;
     }
     switch (startManager(files, parts)) {
     case ManagerRun::Imported:
