@@ -1,7 +1,5 @@
 #include "platform/side_file.h"
 
-#include "platform/db.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +58,13 @@ QString readBackProblem(const QString& file, const QByteArray& bytes)
 
 } // namespace
 
+WriteError::WriteError(const QString& file, const QString& reason)
+    : std::runtime_error((file + QStringLiteral(": ") + reason).toStdString())
+    , file_(file)
+    , reason_(reason)
+{
+}
+
 QString sideNameFor(const QString& path)
 {
     const QFileInfo target(path);
@@ -99,7 +104,7 @@ void putInPlace(const QString& path, const QByteArray& bytes, const WholeCheck& 
         reason = QStringLiteral("cannot be put in place: ") + qt_error_string(errno);
     if (!reason.isEmpty()) {
         QFile::remove(side);
-        throw DbError(path, reason);
+        throw WriteError(path, reason);
     }
 }
 
