@@ -39,8 +39,9 @@ using WholeCheck = std::function<QString(const QString& sideFile)>;
 
 // Writes bytes into a side file, checks that it reads back as the same
 // bytes and passes check, and renames it over path. On a failure the side
-// file is removed and WriteError names path and the reason. Empty
-// permissions give the process's default ones.
+// file is removed and WriteError names path and the reason. The side file
+// is made with the permissions, so it never allows more than path will;
+// empty permissions give the process's default ones.
 void putInPlace(const QString& path, const QByteArray& bytes, const WholeCheck& check = {},
                 QFileDevice::Permissions permissions = {});
 
