@@ -1,6 +1,5 @@
 #include "install/help_pages.h"
 
-#include "platform/db.h"
 #include "platform/paths.h"
 #include "platform/side_file.h"
 
@@ -27,12 +26,12 @@ QStringList installHelpPages(const QString& root)
 {
     const QString dir = tree::helpDir(root);
     if (!QDir().mkpath(dir))
-        throw DbError(dir, QStringLiteral("cannot create the folder"));
+        throw side_file::WriteError(dir, QStringLiteral("cannot create the folder"));
     QStringList written;
     for (const QString& name : helpPageNames()) {
         QFile from(kPages + u'/' + name);
         if (!from.open(QIODevice::ReadOnly))
-            throw DbError(from.fileName(), QStringLiteral("help page missing from the installer"));
+            throw side_file::WriteError(from.fileName(), QStringLiteral("help page missing from the installer"));
         const QByteArray page = from.readAll();
         const QString path = dir + u'/' + name;
         side_file::removeSideFiles(path);

@@ -25,7 +25,8 @@ enum class Scope { WholeTree, ThisPcOnly };
 Report layOutTree(const QString& root, const QByteArray& key, Scope scope = Scope::WholeTree);
 
 // Copies the built programs of the scope found in binDir to their places in
-// the tree, each put in place once it reads back whole.
+// the tree, each put in place once it reads back whole. Throws
+// side_file::WriteError naming the program that could not be copied.
 QStringList copyPrograms(const QString& root, const QString& binDir, Scope scope = Scope::WholeTree);
 
 } // namespace install

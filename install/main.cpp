@@ -7,6 +7,7 @@
 #include "platform/deployment.h"
 #include "platform/fonts/font_substitutes.h"
 #include "platform/paths.h"
+#include "platform/side_file.h"
 #include "tables/reception_files.h"
 
 #include <QFileInfo>
@@ -173,6 +174,8 @@ int main(int argc, char** argv)
         err << "wq-install: " << e.message() << "\n";
     } catch (const DbError& e) {
         err << "wq-install: " << e.file() << ": " << e.message() << "\n";
+    } catch (const side_file::WriteError& e) {
+        err << "wq-install: " << e.file() << ": " << e.reason() << "\n";
     }
     if (!steps.empty())
         err << "wq-install: " << partlyLaidOut(laidOutTree, steps, stepsDone) << "\n";

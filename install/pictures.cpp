@@ -1,7 +1,6 @@
 #include "install/pictures.h"
 
 #include "install/drawing.h"
-#include "platform/db.h"
 #include "platform/paths.h"
 #include "platform/side_file.h"
 #include "platform/twips.h"
@@ -114,7 +113,7 @@ QStringList drawButtonPictures(const QString& root)
 {
     const QString dir = tree::buttonPictureDir(root);
     if (!QDir().mkpath(dir))
-        throw DbError(dir, QStringLiteral("cannot create the folder"));
+        throw side_file::WriteError(dir, QStringLiteral("cannot create the folder"));
     QStringList written;
     auto draw = [&](const QString& file, const ButtonPicture& p, bool pressed) {
         // A picture already there is kept, the user's own too, when whole;
@@ -128,7 +127,7 @@ QStringList drawButtonPictures(const QString& root)
         QByteArray bytes;
         QBuffer buffer(&bytes);
         if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "BMP"))
-            throw DbError(path, QStringLiteral("cannot draw the picture"));
+            throw side_file::WriteError(path, QStringLiteral("cannot draw the picture"));
         side_file::putInPlace(path, bytes, [&](const QString& side) { return pictureProblem(side, size); });
         written << path;
     };

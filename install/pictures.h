@@ -24,8 +24,8 @@ const std::vector<ButtonPicture>& buttonPictures();
 // (matched ignoring case) or not whole (short, or not a picture that reads);
 // whole pictures already there are kept. Each is put in place only once it
 // reads back whole at its size; what an interrupted run left beside it is
-// removed. Returns the files written; throws DbError naming the picture that
-// could not be written. Needs a QGuiApplication.
+// removed. Returns the files written; throws side_file::WriteError naming
+// the picture that could not be written. Needs a QGuiApplication.
 QStringList drawButtonPictures(const QString& root);
 
 } // namespace install

@@ -1,8 +1,9 @@
 #include "platform/deployment.h"
 
+#include "platform/side_file.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -178,17 +179,10 @@ void writeDeployment(const QString& path, const Deployment& d)
     }
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // A private file first, moved into place once complete.
-    const QString side = path + QStringLiteral(".new");
-    QFile::remove(side);
-    {
-        QFile f(side);
-        if (!f.open(QIODevice::WriteOnly))
-            throw DeploymentError(QStringLiteral("Cannot write %1.").arg(path));
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (f.write(text) != text.size() || !f.flush())
-            throw DeploymentError(QStringLiteral("Cannot write %1.").arg(path));
+    side_file::removeSideFiles(path); // what a stopped write left
+    try {
+        side_file::putInPlace(path, text, {}, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } catch (const side_file::WriteError& e) {
+        throw DeploymentError(QStringLiteral("Cannot write %1: %2.").arg(path, e.reason()));
     }
-    if (::rename(QFile::encodeName(side).constData(), QFile::encodeName(path).constData()) != 0)
-        throw DeploymentError(QStringLiteral("Cannot write %1.").arg(path));
 }

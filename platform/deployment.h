@@ -55,6 +55,8 @@ Deployment loadDeployment(const QString& path);
 const Deployment& deployment();
 // Forget the cached deployment (tests change the environment).
 void resetDeployment();
-// Write a new deployment file with mode 0600. Throws DeploymentError for a
-// value that would not read back as given.
+// Writes the deployment file with mode 0600, put in place whole (owner-only
+// from its first byte on). Throws DeploymentError for a value that would not
+// read back as given, or for a file that could not be written, which leaves
+// the file there before as it was.
 void writeDeployment(const QString& path, const Deployment& d);

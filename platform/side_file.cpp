@@ -1,7 +1,5 @@
 #include "platform/side_file.h"
 
-#include "platform/db.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,22 +8,51 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
+#include <utility>
 
 namespace side_file {
 
 namespace {
 
-// Writes bytes into a new file and syncs it: the reason of a failure, empty
-// when every byte reached the file.
-QString writeNewFile(const QString& file, const QByteArray& bytes)
+mode_t modeOf(QFileDevice::Permissions permissions)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::pair<QFileDevice::Permissions, mode_t> bits[] = {
+        {QFileDevice::ReadOwner | QFileDevice::ReadUser, S_IRUSR},
+        {QFileDevice::WriteOwner | QFileDevice::WriteUser, S_IWUSR},
+        {QFileDevice::ExeOwner | QFileDevice::ExeUser, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP},
+        {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},
+        {QFileDevice::WriteOther, S_IWOTH},
+        {QFileDevice::ExeOther, S_IXOTH},
+    };
+    mode_t mode = 0;
+    for (const auto& [flags, bit] : bits)
+        if (permissions & flags)
+            mode |= bit;
+    return mode;
+}
+
+// Writes bytes into a new file and syncs it: the reason of a failure, empty
+// when every byte reached the file. The file is made with mode, exactly
+// (the umask does not apply), or with the default mode when there is none.
+QString writeNewFile(const QString& file, const QByteArray& bytes, std::optional<mode_t> mode)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          mode.value_or(0666));
     if (fd < 0)
         return qt_error_string(errno);
+    QString reason;
+    // Never more than mode at any time: the umask only takes bits away.
+    if (mode && ::fchmod(fd, *mode) != 0)
+        reason = qt_error_string(errno);
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
-    QString reason;
     while (left > 0 && reason.isEmpty()) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
         if (n > 0) {
@@ -60,6 +87,13 @@ QString readBackProblem(const QString& file, const QByteArray& bytes)
 
 } // namespace
 
+WriteError::WriteError(const QString& file, const QString& reason)
+    : std::runtime_error((file + QStringLiteral(": ") + reason).toStdString())
+    , file_(file)
+    , reason_(reason)
+{
+}
+
 QString sideNameFor(const QString& path)
 {
     const QFileInfo target(path);
@@ -85,21 +119,19 @@ void putInPlace(const QString& path, const QByteArray& bytes, const WholeCheck& 
                 QFileDevice::Permissions permissions)
 {
     const QString side = sideNameFor(path);
-    QString reason = writeNewFile(side, bytes);
+    QString reason = writeNewFile(side, bytes, permissions ? std::optional(modeOf(permissions)) : std::nullopt);
     if (!reason.isEmpty())
         reason = QStringLiteral("cannot be written: ") + reason;
     if (reason.isEmpty())
         reason = readBackProblem(side, bytes);
     if (reason.isEmpty() && check)
         reason = check(side);
-    if (reason.isEmpty() && permissions && !QFile::setPermissions(side, permissions))
-        reason = QStringLiteral("cannot take its permissions");
     // rename() within the folder: the name shows the old file or the new one.
     if (reason.isEmpty() && ::rename(QFile::encodeName(side).constData(), QFile::encodeName(path).constData()) != 0)
         reason = QStringLiteral("cannot be put in place: ") + qt_error_string(errno);
     if (!reason.isEmpty()) {
         QFile::remove(side);
-        throw DbError(path, reason);
+        throw WriteError(path, reason);
     }
 }
 

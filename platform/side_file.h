@@ -6,12 +6,25 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 
 // Files put in place whole. A file is made under a side name in its own
 // folder (".<name>.<16 hex digits>"), read back, and only then renamed over
 // its place, so that its name never shows a short file: a full disk or a
 // writer that is killed leaves at most a side file.
 namespace side_file {
+
+// A file that could not be put in place: names it and the reason.
+class WriteError : public std::runtime_error {
+public:
+    WriteError(const QString& file, const QString& reason);
+    const QString& file() const { return file_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    QString file_;
+    QString reason_;
+};
 
 // A new side name for path, of this caller only.
 QString sideNameFor(const QString& path);
@@ -26,8 +39,9 @@ using WholeCheck = std::function<QString(const QString& sideFile)>;
 
 // Writes bytes into a side file, checks that it reads back as the same
 // bytes and passes check, and renames it over path. On a failure the side
-// file is removed and DbError names path and the reason. Empty permissions
-// give the process's default ones.
+// file is removed and WriteError names path and the reason. The side file
+// is made with the permissions, so it never allows more than path will;
+// empty permissions give the process's default ones.
 void putInPlace(const QString& path, const QByteArray& bytes, const WholeCheck& check = {},
                 QFileDevice::Permissions permissions = {});
 

@@ -103,8 +103,12 @@ bool LockClient::acquire(std::chrono::milliseconds limit)
             setState(Idle);
         }
         shared().server_result = 1;
-        prompt().tell(QStringLiteral("サーバーにアクセスできません。もう一度登録処理してください"),
-                      QStringLiteral("サーバー未接続"));
+        if (answered_)
+            prompt().tell(QStringLiteral("他のＰＣで登録中です。しばらくしてから、もう一度登録処理してください"),
+                          QStringLiteral("登録処理中"));
+        else
+            prompt().tell(QStringLiteral("サーバーにアクセスできません。もう一度登録処理してください"),
+                          QStringLiteral("サーバー未接続"));
     }
     setMark(QStringLiteral("◎"));
     return held;
@@ -130,6 +134,7 @@ void LockClient::lock_connect()
     socket_->abort();
     received_.clear();
     abandoned_ = false;
+    answered_ = false;
     socket_->connectToHost(shared().server_name, static_cast<quint16>(deployment().lockPort));
 }
 
@@ -164,8 +169,10 @@ void LockClient::lock_on_answer(const QByteArray& answer)
 {
     const int state = shared().lock_state;
     if (state == Started && (answer == "stok" || answer == "your")) {
+        answered_ = true;
         lock_send_state();
     } else if (state == Started && answer == "st-1") {
+        answered_ = true;
         setState(Asked);
         lock_send_state();
     } else if (state == Asked && answer == "so-1") {

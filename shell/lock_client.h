@@ -22,7 +22,9 @@ class LockClient : public QObject {
 public:
     static LockClient& instance();
 
-    // False when the lock was not had in time (server_result 1).
+    // False when the lock was not had in time (server_result 1), after a box
+    // that tells a server that never answered from one that answered but
+    // kept the lock for another PC.
     bool acquire(std::chrono::milliseconds limit);
     void release(std::chrono::milliseconds limit);
 
@@ -46,6 +48,7 @@ private:
     QTcpSocket* socket_;
     QByteArray received_; // an answer may come in pieces, or several in one
     bool abandoned_ = false; // the acquisition gave up: a late grant goes back at once
+    bool answered_ = false;  // an answer in its step came: every later step follows one
     QString mark_;
 };
 

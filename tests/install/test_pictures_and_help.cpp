@@ -1,6 +1,7 @@
 #include "install/help_pages.h"
 #include "install/pictures.h"
 #include "platform/paths.h"
+#include "platform/side_file.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/tree_contents.h"
 
@@ -186,6 +187,34 @@ private slots:
         QCOMPARE(pages, QStringList({help + QStringLiteral("/002-0.htm"), help + QStringLiteral("/index.html")}));
         QVERIFY(QFile::remove(notes));
         QCOMPARE(treeContents(root), whole);
+    }
+
+    // A file that cannot be put in place (a folder under its name) is a
+    // failure to write that file, not a database error.
+    void fileThatCannotBePutInPlaceIsAWriteFailure_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("picture") << true << "zen_saku_b.BMP";
+        QTest::newRow("help page") << false << "001-1.htm";
+    }
+    void fileThatCannotBePutInPlaceIsAWriteFailure()
+    {
+        QFETCH(bool, pictures);
+        QFETCH(QString, blocked);
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        const QString path = (pictures ? tree::buttonPictureDir(root) : tree::helpDir(root)) + u'/' + blocked;
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        try {
+            pictures ? install::drawButtonPictures(root) : install::installHelpPages(root);
+            QFAIL("a folder was written over");
+        } catch (const side_file::WriteError& e) {
+            QCOMPARE(e.file(), path);
+            QVERIFY2(e.reason().contains(QStringLiteral("cannot be put in place")), qPrintable(e.reason()));
+        }
+        QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+        QCOMPARE(side_file::removeSideFiles(path), QStringList());
     }
 
     void installerLaysOutPicturesAndHelpWithoutADisplay()

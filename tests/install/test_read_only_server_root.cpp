@@ -5,25 +5,28 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
 
 namespace {
 
-// The exit code of a run that could not make a folder read-only.
-constexpr int kNoReadOnlyFolder = 77;
+// Runs the command with folder mounted read-only in a mount namespace of its
+// own (root writes whatever the modes say).
+Run runOnReadOnlyMount(const QString& folder, const QStringList& command)
+{
+    const QString script =
+        QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" || exit 1; shift; exec \"$@\"");
+    return run(QStringLiteral("unshare"), QStringList{"-m", "sh", "-c", script, "sh", folder} + command);
+}
 
-// The installer run while folder cannot be written: a read-only mount of
-// its own (root writes whatever the modes say), else the modes.
+// The installer run while folder cannot be written: a read-only mount for
+// root, else the modes.
 Run installWhileReadOnly(const QString& folder, const QStringList& args)
 {
-    if (::geteuid() == 0) {
-        const QString script = QStringLiteral(
-            "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" || exit %1; shift; exec \"$@\"")
-                                   .arg(kNoReadOnlyFolder);
-        return run(QStringLiteral("unshare"), QStringList{"-m", "sh", "-c", script, "sh", folder, installer()} + args);
-    }
+    if (::geteuid() == 0)
+        return runOnReadOnlyMount(folder, QStringList{installer()} + args);
     QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
     const QString comsys = tree::comsysDb(folder);
     const QString mst = QFileInfo(comsys).absolutePath();
@@ -43,6 +46,18 @@ Run installWhileReadOnly(const QString& folder, const QStringList& args)
 class TestReadOnlyServerRoot : public QObject {
     Q_OBJECT
 private slots:
+    // Where no mount namespace can be made, unshare fails before the script
+    // runs, so the case's own run cannot tell: asked first with a command
+    // that does nothing.
+    void initTestCase()
+    {
+        if (::geteuid() != 0)
+            return;
+        QTemporaryDir dir;
+        if (runOnReadOnlyMount(dir.path(), {"true"}).exitCode != 0)
+            QSKIP("this machine cannot mount a folder read-only in a mount namespace of its own");
+    }
+
     // A server root that cannot be written: refused before either tree
     // changes.
     void readOnlyServerRootChangesNothing()
@@ -52,8 +67,6 @@ private slots:
         FixtureTree second(false);
         QVERIFY(QFile::remove(second.configPath()));
         const Run r = installWhileReadOnly(first.root(), {"--server-root", first.root(), "--usage", "1", "--lock-server", "h"});
-        if (r.exitCode == kNoReadOnlyFolder)
-            QSKIP("this machine cannot mount a folder read-only");
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QStringLiteral("comsys.mdb cannot be written")), qPrintable(r.err));
         QVERIFY2(r.out.isEmpty(), qPrintable(r.out));

@@ -6,6 +6,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// No file of this process grows past `bytes` while it lives (root too): a
+// disk that fills up part way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit before_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+} // namespace
+
 class TestDeployment : public QObject {
     Q_OBJECT
 private:
@@ -135,9 +172,57 @@ private slots:
         Deployment d;
         d.databasePassword = "qalmor";
         writeDeployment(path, d);
-        QCOMPARE(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(modeOf(path), 0600);
         QCOMPARE(loadDeployment(path).databasePassword, QByteArray("qalmor"));
         QCOMPARE(loadDeployment(path).lockPort, 1001);
+
+        // Written again over the first and beside what a stopped write left:
+        // one file, still private.
+        QFile leftover(dir.path() + QStringLiteral("/sub/.wq.conf.0123456789abcdef"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        d.databasePassword = "second";
+        d.lockPort = 1201;
+        writeDeployment(path, d);
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(loadDeployment(path).databasePassword, QByteArray("second"));
+        QCOMPARE(loadDeployment(path).lockPort, 1201);
+        QCOMPARE(QDir(dir.path() + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"wq.conf"});
+    }
+
+    // A write that fails part way (here a disk that fills) leaves the file
+    // there before whole and nothing beside it.
+    void failedWriteKeepsThePreviousFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wq.conf");
+        Deployment d;
+        d.databasePassword = "old";
+        writeDeployment(path, d);
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray previous = before.readAll();
+        before.close();
+
+        d.databasePassword = QByteArray(200, 'n');
+        std::optional<QString> refusal;
+        {
+            FileSizeLimit full(40);
+            try {
+                writeDeployment(path, d);
+            } catch (const DeploymentError& e) {
+                refusal = e.message();
+            }
+        }
+        QVERIFY2(refusal, "written past the end of the disk");
+        QVERIFY2(refusal->startsWith(QStringLiteral("Cannot write %1").arg(path)), qPrintable(*refusal));
+        QVERIFY2(refusal->contains(QStringLiteral("File too large")), qPrintable(*refusal));
+        QVERIFY(!refusal->contains(QStringLiteral("nnnn")));
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), previous);
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wq.conf"});
     }
 
     void defaultRootOrder()

@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kNoAccess = QStringLiteral("サーバーにアクセスできません。もう一度登録処理してください");
+const QString kNoAccessTitle = QStringLiteral("サーバー未接続");
+const QString kBusy = QStringLiteral("他のＰＣで登録中です。しばらくしてから、もう一度登録処理してください");
+const QString kBusyTitle = QStringLiteral("登録処理中");
 
 } // namespace
 
@@ -89,28 +92,40 @@ private slots:
         QCOMPARE(shown, (QStringList{"●", "◎", "○", ""}));
     }
 
-    void noAnswerTimesOut_data()
+    // A server that never answers is unreachable; one that answered but
+    // kept the lock is busy with another PC's save.
+    void lockNotHadInTime_data()
     {
         QTest::addColumn<bool>("listening");
-        QTest::newRow("nothing listens") << false;
-        QTest::newRow("server stays silent") << true;
+        QTest::addColumn<QByteArrayList>("script");
+        QTest::addColumn<QString>("shown"); // "title|text"
+        const QString noAccess = kNoAccessTitle + u'|' + kNoAccess;
+        const QString busy = kBusyTitle + u'|' + kBusy;
+        QTest::newRow("nothing listens") << false << QByteArrayList{} << noAccess;
+        QTest::newRow("server stays silent") << true << QByteArrayList{"-"} << noAccess;
+        QTest::newRow("address answered, then silent") << true << QByteArrayList{"", "-"} << busy;
+        QTest::newRow("held by another PC: no grant") << true << QByteArrayList{"", "", "-"} << busy;
+        QTest::newRow("held by another PC: start over, no grant")
+            << true << QByteArrayList{"", "", "your", "", "-"} << busy;
     }
 
-    void noAnswerTimesOut()
+    void lockNotHadInTime()
     {
         QFETCH(bool, listening);
+        QFETCH(QByteArrayList, script);
+        QFETCH(QString, shown);
         std::optional<LockServer> server;
-        server.emplace(QByteArrayList{"-"});
+        server.emplace(script);
         const quint16 port = server->port();
         if (!listening)
             server.reset();
         pointAt(port);
 
         ScriptedPrompt p;
-        p.expectTell(kNoAccess);
+        p.expectTell(shown.section(u'|', 1));
         QVERIFY(!acquire_server_lock(300ms));
         QVERIFY(p.done());
-        QCOMPARE(p.shown().first(), QStringLiteral("サーバー未接続|") + kNoAccess);
+        QCOMPARE(p.shown(), QStringList{shown});
         QCOMPARE(shared().server_result, 1);
         QCOMPARE(LockClient::instance().mark(), QStringLiteral("◎"));
 
@@ -125,22 +140,25 @@ private slots:
     {
         QTest::addColumn<QByteArrayList>("script");
         QTest::addColumn<QByteArrayList>("sent");
-        QTest::newRow("grant as the answer to the address") << QByteArrayList{"so-1"} << QByteArrayList{"127.0.0.1##"};
-        QTest::newRow("late first answer") << QByteArrayList{"@400stok"} << QByteArrayList{"127.0.0.1##"};
+        QTest::addColumn<QString>("told"); // an answer out of step is no answer
+        QTest::newRow("grant as the answer to the address")
+            << QByteArrayList{"so-1"} << QByteArrayList{"127.0.0.1##"} << kNoAccess;
+        QTest::newRow("late first answer") << QByteArrayList{"@400stok"} << QByteArrayList{"127.0.0.1##"} << kNoAccess;
         QTest::newRow("late ready, then noise")
-            << QByteArrayList{"", "@400st-1|\r\n|stok|your"} << QByteArrayList{"127.0.0.1##", "st"};
-        QTest::newRow("start over after asking") << QByteArrayList{"", "", "@400your|st-1"}
-                                                 << QByteArrayList{"127.0.0.1##", "st", "so"};
+            << QByteArrayList{"", "@400st-1|\r\n|stok|your"} << QByteArrayList{"127.0.0.1##", "st"} << kBusy;
+        QTest::newRow("start over after asking")
+            << QByteArrayList{"", "", "@400your|st-1"} << QByteArrayList{"127.0.0.1##", "st", "so"} << kBusy;
     }
     void nothingSentAfterGivingUp()
     {
         QFETCH(QByteArrayList, script);
         QFETCH(QByteArrayList, sent);
+        QFETCH(QString, told);
         LockServer server(script);
         pointAt(server.port());
         {
             ScriptedPrompt p;
-            p.expectTell(kNoAccess);
+            p.expectTell(told);
             acquire_server_lock(200ms);
         }
         QCOMPARE(shared().server_result, 1);
@@ -157,7 +175,7 @@ private slots:
         pointAt(server.port());
         {
             ScriptedPrompt p;
-            p.expectTell(kNoAccess);
+            p.expectTell(kBusy);
             acquire_server_lock(200ms);
         }
         QCOMPARE(shared().server_result, 1);

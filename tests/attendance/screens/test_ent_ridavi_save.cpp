@@ -281,7 +281,7 @@ private slots:
     {
         Saving v(2);
         ent_ridavi::saveOptions().lockLimit = 300ms;
-        LockServer server({"", "", "-"});
+        LockServer server({"-"}); // never answers
         v.pointLockAt(server.port());
         ScriptedPrompt p;
         p.expectTell(kNoAccess);
