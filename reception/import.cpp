@@ -69,8 +69,11 @@ std::vector<QueueRecord> readQueue(Db& queue)
     while (rows.next()) {
         QueueRecord r;
         r.rowid = rows.value(0).toText().toLongLong();
-        r.fields.reserve(kLastRecordField);
-        for (int i = 1; i <= kLastRecordField; ++i)
+        int last = kLastRecordField;
+        while (last > 1 && rows.isNull(last))
+            --last;
+        r.fields.reserve(last);
+        for (int i = 1; i <= last; ++i)
             r.fields << rows.value(i).toText();
         out.push_back(std::move(r));
     }
@@ -84,7 +87,7 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
     QMap<QString, int> others;
     std::vector<std::vector<const QueueRecord*>> byKind(recordKinds().size());
     for (const QueueRecord& r : records) {
-        const QString kindText = r.field(1);
+        const QString& kindText = r.field(1);
         const double kind = fieldNumber(kindText).value;
         bool known = false;
         for (size_t i = 0; i < recordKinds().size(); ++i) {
@@ -116,7 +119,7 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
                 if (f.recordField == 0) {
                     v = Value(f.constant);
                 } else {
-                    const QString text = r->field(f.recordField);
+                    const QString& text = r->field(f.recordField);
                     if (f.text) {
                         v = Value(trimBlanks(text));
                     } else {
