@@ -29,7 +29,8 @@ struct ManagerEnd {
 
 // The whole run for the arguments after the program name (the first one is
 // the channel). Every step goes to logdata.dat below comdata/; a manager that
-// has to wait for another logs ▼▼▼管理重複 first.
+// has to wait for another logs ▼▼▼管理重複 first. A run marker that cannot be
+// made ends the run at once with 1, its reason naming the file.
 ManagerEnd 処理(const QStringList& arguments, const ManagerLimits& limits = {});
 
 // Appends one line to logdata.dat of the tree: yyyymmddhhmmss and the message,

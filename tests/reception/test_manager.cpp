@@ -2,12 +2,15 @@
 #include "reception/manager.h"
 #include "tests/reception/reception_tree.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <future>
 #include <memory>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -270,6 +273,27 @@ private slots:
         QCOMPARE(log.last(), QString("▲▲▲管理終了[01]"));
         QCOMPARE(t.rows("kinjisyu"), QStringList{"20260401|7|3|100|8"});
         QCOMPARE(t.queueCount(), 0);
+    }
+
+    // A folder where the marker goes: the manager ends at once, naming the
+    // file, and waits for no other manager.
+    void unmakeableMarkerEndsAtOnce()
+    {
+        ReceptionTree& t = *tree_;
+        t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
+        t.registerImport();
+        const QString marker = tree::runMarker(t.root(), "corsalix");
+        QFile::remove(marker); // an earlier test's marker file
+        QVERIFY(QDir().mkpath(marker));
+        const auto removeFolder = qScopeGuard([&] { QDir(marker).removeRecursively(); });
+        ManagerLimits limits = quick();
+        limits.otherManager = 5s;
+        const ManagerEnd end = 処理({}, limits);
+        QCOMPARE(end.exitCode, 1);
+        const QStringList log = t.logMessages();
+        QCOMPARE(log, QStringList{"corsalix: cannot make the run marker " + marker + ": " + qt_error_string(EISDIR)});
+        QCOMPARE(t.rows("kinjisyu").size(), 0);
+        QCOMPARE(t.queueCount(), 1);
     }
 
     void unreadableRegistryKeepsTheQueue()
