@@ -156,8 +156,9 @@ ManagerEnd Run::go()
     log(QStringLiteral("☆☆") + channel_.text + QStringLiteral("☆☆"));
     log(QStringLiteral("▼▼▼管理起動") + bracketed());
 
-    // The highest record number queued now, as its digits: records queued
-    // from here on are left for the next run.
+    // The highest record number queued now, as its digits: the cleaner
+    // deletes up to it, so records queued from here on are deleted by a
+    // later run, whether this run imported them or not.
     QString watermark;
     QStringList paths;
     try {
