@@ -267,6 +267,11 @@ Value Stmt::value(int i) const
     }
 }
 
+bool Stmt::isNull(int i) const
+{
+    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+
 Value Stmt::value(const QString& column) const
 {
     for (int i = 0; i < columnCount(); ++i)

@@ -94,6 +94,7 @@ public:
     QString columnName(int i) const;
     Value value(int i) const;
     Value value(const QString& column) const;
+    bool isNull(int i) const;
 
 private:
     Db& db_;

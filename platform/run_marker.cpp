@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,20 +29,27 @@ RunMarker::~RunMarker()
     release();
 }
 
-bool RunMarker::acquire(const QString& path)
+RunMarker::Acquisition RunMarker::acquire(const QString& path)
 {
     release();
+    auto cannotMake = [&](int error) {
+        return Acquisition{Outcome::CannotMake,
+                           QStringLiteral("cannot make the run marker ") + path + QStringLiteral(": ") + qt_error_string(error)};
+    };
     QDir().mkpath(QFileInfo(path).absolutePath());
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
+        return cannotMake(errno);
     struct flock fl = wholeFile(F_WRLCK);
     if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        if (error == EAGAIN || error == EACCES)
+            return {Outcome::Held, QString()};
+        return cannotMake(error);
     }
     fd_ = fd;
-    return true;
+    return {Outcome::Taken, QString()};
 }
 
 void RunMarker::release()

@@ -12,8 +12,18 @@ public:
     RunMarker(const RunMarker&) = delete;
     RunMarker& operator=(const RunMarker&) = delete;
 
-    // Takes the marker; false when another holder has it or it cannot be made.
-    bool acquire(const QString& path);
+    enum class Outcome { Taken, Held, CannotMake };
+    // What a try to take the marker came to; true when taken.
+    struct Acquisition {
+        Outcome outcome = Outcome::Taken;
+        QString reason; // CannotMake: "cannot make the run marker <file>: <system's error text>"
+        explicit operator bool() const { return outcome == Outcome::Taken; }
+    };
+
+    // Takes the marker. Held: another holder has it. CannotMake: the file
+    // cannot be opened or locked (a folder in its place, no right to it,
+    // no locks on its file system).
+    Acquisition acquire(const QString& path);
     bool held() const { return fd_ >= 0; }
     void release();
 

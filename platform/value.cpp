@@ -14,49 +14,100 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
+// Digits past this many cannot change how a decimal rounds to a double: the
+// halfway points between doubles have at most 767 significant digits.
+constexpr int kSignificantDigits = 768;
+
 } // namespace
 
-double leadingNumber(const QString& text)
+NumberRead readLeadingNumber(QStringView text, Exponent exponent)
 {
-    QByteArray digits;
-    bool seenDigit = false;
-    bool seenPoint = false;
-    for (QChar c : text) {
-        if (isBlank(c))
-            continue;
-        if ((c == u'-' || c == u'+') && digits.isEmpty()) {
-            digits.append(static_cast<char>(c.unicode()));
-            continue;
+    const qsizetype size = text.size();
+    auto charAt = [&](qsizetype i) { return i < size ? text[i].unicode() : u'\0'; };
+    auto skipBlanks = [&](qsizetype i) {
+        while (i < size && isBlank(text[i]))
+            ++i;
+        return i;
+    };
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto isSign = [](char16_t c) { return c == u'-' || c == u'+'; };
+
+    NumberRead r;
+    qsizetype i = skipBlanks(0);
+    const bool negative = charAt(i) == u'-';
+    if (isSign(charAt(i)))
+        i = skipBlanks(i + 1);
+
+    // The significant digits for from_chars: the number is digits x 10^scale.
+    // Past kSignificantDigits a 1 stands for every later digit that is not 0.
+    char text8[1 + kSignificantDigits + 1 + 1 + 24]; // sign, digits, that 1, "e", the power
+    char* const digits = text8 + 1;
+    int kept = 0;
+    bool droppedNonZero = false;
+    bool anyDigit = false;
+    bool point = false;
+    qint64 scale = 0;
+    for (;; i = skipBlanks(i + 1)) {
+        const char16_t c = charAt(i);
+        if (isDigit(c)) {
+            anyDigit = true;
+            if (point)
+                --scale;
+            if (kept == 0 && c == u'0')
+                continue;
+            if (kept < kSignificantDigits) {
+                digits[kept++] = static_cast<char>(c);
+            } else {
+                ++scale;
+                droppedNonZero = droppedNonZero || c != u'0';
+            }
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
         }
-        if (c == u'.' && !seenPoint) {
-            seenPoint = true;
-            digits.append('.');
-            continue;
-        }
-        if (c >= u'0' && c <= u'9') {
-            seenDigit = true;
-            digits.append(static_cast<char>(c.unicode()));
-            continue;
-        }
-        break;
     }
-    if (!seenDigit)
-        return 0;
-    if (digits.startsWith('+'))
-        digits.remove(0, 1);
-    double result = 0;
-    const char* const end = digits.constData() + digits.size();
-    if (std::from_chars(digits.constData(), end, result).ec == std::errc::result_out_of_range) {
-        // Too large when a digit before the point is not 0, else too small:
-        // the nearest double, with the sign.
-        const bool negative = digits.startsWith('-');
-        const QByteArray whole = digits.mid(negative ? 1 : 0).split('.').first();
-        const bool large = std::any_of(whole.begin(), whole.end(), [](char c) { return c != '0'; });
-        result = large ? std::numeric_limits<double>::max() : 0.0;
+    if (!anyDigit)
+        return r;
+
+    if (exponent == Exponent::Read && (charAt(i) == u'e' || charAt(i) == u'E')) {
+        // Held far beyond a double's range when it is longer.
+        constexpr qint64 kFarOut = 1'000'000'000'000;
+        qsizetype at = skipBlanks(i + 1);
+        const bool down = charAt(at) == u'-';
+        if (isSign(charAt(at)))
+            at = skipBlanks(at + 1);
+        if (isDigit(charAt(at))) {
+            qint64 power = 0;
+            for (; isDigit(charAt(at)); at = skipBlanks(at + 1))
+                power = std::min(power * 10 + (charAt(at) - u'0'), kFarOut);
+            scale += down ? -power : power;
+            i = at;
+        }
+    }
+    r.end = skipBlanks(i);
+
+    if (kept == 0) {
+        r.value = negative ? -0.0 : 0.0;
+        return r;
+    }
+    if (droppedNonZero) {
+        digits[kept++] = '1';
+        --scale;
+    }
+    text8[0] = '-';
+    char* end = digits + kept;
+    *end++ = 'e';
+    end = std::to_chars(end, text8 + sizeof text8, scale).ptr;
+    if (std::from_chars(negative ? text8 : digits, end, r.value).ec == std::errc::result_out_of_range) {
+        // Too large when the first digit stands at a power of ten above 0,
+        // else too small: the nearest double, with the sign.
+        r.outOfRange = scale + kept - 1 > 0;
+        r.value = r.outOfRange ? std::numeric_limits<double>::max() : 0.0;
         if (negative)
-            result = -result;
+            r.value = -r.value;
     }
-    return result;
+    return r;
 }
 
 QString numberText(double n)

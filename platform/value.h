@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cmath>
 #include <concepts>
@@ -41,12 +42,30 @@ private:
     QString text_;
 };
 
+// Whether a leading number goes on into an exponent: "e" or "E", a sign and
+// digits ("1e5", "2.5E+2"); an "e" without a digit after it is not read.
+enum class Exponent { Ignored, Read };
+
+// A text's leading number and how far it reaches.
+struct NumberRead {
+    double value = 0;
+    qsizetype end = 0;       // past the number and the blanks after it; 0 when there is no number
+    bool outOfRange = false; // beyond a double: value is the largest double of its sign
+};
+
 // The leading decimal number of a text: blanks are skipped, reading stops at
 // the first character that cannot continue the number, no number gives 0
 // ("8:" -> 8, ":30" -> 0, " 1 2" -> 12, "-3.5x" -> -3.5). A number beyond
 // the range of a double reads as the largest double of its sign (400 digits
-// are never taken for 0); one too small to tell from 0 reads as 0.
-double leadingNumber(const QString& text);
+// are never taken for 0); one too small to tell from 0 reads as 0. Nothing
+// is allocated.
+NumberRead readLeadingNumber(QStringView text, Exponent exponent);
+
+// The value of the leading number, without exponent ("1e5" -> 1).
+inline double leadingNumber(QStringView text)
+{
+    return readLeadingNumber(text, Exponent::Ignored).value;
+}
 
 // The shortest decimal text of a number (12.0 -> "12", 0.5 -> "0.5").
 QString numberText(double n);

@@ -6,10 +6,6 @@
 
 #include <QMap>
 
-#include <algorithm>
-#include <charconv>
-#include <limits>
-
 namespace reception {
 
 using tables::kLastRecordField;
@@ -24,83 +20,10 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// The numeric value of a record field.
-struct FieldNumber {
-    double value = 0;
-    bool alone = false;      // nothing but blanks follows the number
-    bool outOfRange = false; // beyond a double: held at the largest of its sign
-};
-
-// The decimal number a record field starts with: a sign, digits, a point
-// with more digits and an exponent ("e" or "E", a sign and digits; an "e"
-// without a digit after it is not read), each but the digits optional, blanks
-// inside the number skipped. A text that does not start with a number gives 0.
-FieldNumber fieldNumber(const QString& text)
+// The number of a record field: its leading number, exponent included.
+NumberRead fieldNumber(QStringView text)
 {
-    const qsizetype size = text.size();
-    auto skipBlanks = [&](qsizetype at) {
-        while (at < size && isBlank(text[at]))
-            ++at;
-        return at;
-    };
-    auto digitAt = [&](qsizetype at) { return at < size && text[at] >= u'0' && text[at] <= u'9'; };
-    auto signAt = [&](qsizetype at) { return at < size && (text[at] == u'-' || text[at] == u'+'); };
-
-    qsizetype i = skipBlanks(0);
-    const bool negative = signAt(i) && text[i] == u'-';
-    if (signAt(i))
-        i = skipBlanks(i + 1);
-    QByteArray whole, fraction;
-    bool point = false;
-    for (;; i = skipBlanks(i + 1)) {
-        if (digitAt(i))
-            (point ? fraction : whole) += static_cast<char>(text[i].unicode());
-        else if (i < size && text[i] == u'.' && !point)
-            point = true;
-        else
-            break;
-    }
-    FieldNumber r;
-    if (whole.isEmpty() && fraction.isEmpty())
-        return r;
-
-    // The exponent, held far beyond a double's range when it is longer.
-    constexpr qint64 kFarOut = 1'000'000'000'000;
-    qint64 exponent = 0;
-    if (i < size && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype at = skipBlanks(i + 1);
-        const bool down = signAt(at) && text[at] == u'-';
-        if (signAt(at))
-            at = skipBlanks(at + 1);
-        if (digitAt(at)) {
-            for (; digitAt(at); at = skipBlanks(at + 1))
-                exponent = std::min(exponent * 10 + (text[at].unicode() - u'0'), kFarOut);
-            if (down)
-                exponent = -exponent;
-            i = at;
-        }
-    }
-    r.alone = skipBlanks(i) == size;
-
-    const QByteArray digits = (negative ? "-0" : "0") + whole + '.' + fraction + 'e' + QByteArray::number(exponent);
-    const char* const end = digits.constData() + digits.size();
-    if (std::from_chars(digits.constData(), end, r.value).ec == std::errc::result_out_of_range) {
-        // Too large when the first digit that is not 0 stands at a power of
-        // ten above 0, else too small: the nearest double, with the sign.
-        auto zerosBefore = [](const QByteArray& d) {
-            qsizetype k = 0;
-            while (k < d.size() && d[k] == '0')
-                ++k;
-            return static_cast<qint64>(k);
-        };
-        const qint64 lead = zerosBefore(whole);
-        const qint64 power = exponent + (lead < whole.size() ? whole.size() - lead - 1 : -zerosBefore(fraction) - 1);
-        r.outOfRange = power > 0;
-        r.value = r.outOfRange ? std::numeric_limits<double>::max() : 0.0;
-        if (negative)
-            r.value = -r.value;
-    }
-    return r;
+    return readLeadingNumber(text, Exponent::Read);
 }
 
 bool isBlankText(const QString& text)
@@ -146,8 +69,11 @@ std::vector<QueueRecord> readQueue(Db& queue)
     while (rows.next()) {
         QueueRecord r;
         r.rowid = rows.value(0).toText().toLongLong();
-        r.fields.reserve(kLastRecordField);
-        for (int i = 1; i <= kLastRecordField; ++i)
+        int last = kLastRecordField;
+        while (last > 1 && rows.isNull(last))
+            --last;
+        r.fields.reserve(last);
+        for (int i = 1; i <= last; ++i)
             r.fields << rows.value(i).toText();
         out.push_back(std::move(r));
     }
@@ -161,7 +87,7 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
     QMap<QString, int> others;
     std::vector<std::vector<const QueueRecord*>> byKind(recordKinds().size());
     for (const QueueRecord& r : records) {
-        const QString kindText = r.field(1);
+        const QString& kindText = r.field(1);
         const double kind = fieldNumber(kindText).value;
         bool known = false;
         for (size_t i = 0; i < recordKinds().size(); ++i) {
@@ -193,16 +119,16 @@ ImportResult importRecords(Db& syudata, const std::vector<QueueRecord>& records)
                 if (f.recordField == 0) {
                     v = Value(f.constant);
                 } else {
-                    const QString text = r->field(f.recordField);
+                    const QString& text = r->field(f.recordField);
                     if (f.text) {
                         v = Value(trimBlanks(text));
                     } else {
-                        const FieldNumber n = fieldNumber(text);
+                        const NumberRead n = fieldNumber(text);
                         if (isBlankText(text)) {
                             if (f.key)
                                 result.warnings << QStringLiteral("record %1, kind %2: field %3 is empty")
                                                        .arg(r->rowid).arg(k.kind).arg(f.recordField);
-                        } else if (!n.alone) {
+                        } else if (n.end != text.size()) {
                             result.warnings << QStringLiteral("record %1, kind %2: field %3 is not a number")
                                                    .arg(r->rowid).arg(k.kind).arg(f.recordField);
                         }

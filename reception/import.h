@@ -15,7 +15,8 @@ namespace reception {
 using tables::QueueRecord;
 
 // The whole queue table jyusin in the order the records were appended:
-// fields "1" .. kLastRecordField as text, "" for no value.
+// fields "1" .. kLastRecordField as text, "" for no value; null fields at
+// the end are left out (QueueRecord::field reads them as "").
 std::vector<QueueRecord> readQueue(Db& queue);
 
 struct ImportResult {

@@ -72,13 +72,19 @@ private:
         }
     }
     QString bracketed() const { return u'[' + channel_.text + u']'; }
-    // Takes the manager's run marker, waiting for another manager's run.
-    bool takeMarker(RunMarker& marker);
-    // Ends the run keeping the queue, the reason on stderr and in the log.
-    ManagerEnd keepQueue(const QString& reason)
+    // Takes the manager's run marker, waiting for another manager's run;
+    // a marker that cannot be made ends the wait at once.
+    RunMarker::Acquisition takeMarker(RunMarker& marker);
+    // The reason of a run that keeps the queue, on stderr and in the log.
+    void tell(const QString& reason)
     {
         toStderr(reason);
         log(QStringLiteral("corsalix: ") + reason);
+    }
+    // Ends the run keeping the queue.
+    ManagerEnd keepQueue(const QString& reason)
+    {
+        tell(reason);
         log(QStringLiteral("■■受信削除中止") + bracketed());
         return finish(1);
     }
@@ -117,28 +123,42 @@ bool Run::runProgram(const QString& path, const QString& name, const QStringList
     return false;
 }
 
-bool Run::takeMarker(RunMarker& marker)
+RunMarker::Acquisition Run::takeMarker(RunMarker& marker)
 {
     const QString path = tree::runMarker(root_, QStringLiteral("corsalix"));
-    if (marker.acquire(path))
-        return true;
+    RunMarker::Acquisition taken = marker.acquire(path);
+    if (taken.outcome != RunMarker::Outcome::Held)
+        return taken;
     log(QStringLiteral("▼▼▼管理重複") + bracketed());
-    return pollUntil([&] { return marker.acquire(path); }, limits_.otherManager, limits_.pause);
+    pollUntil(
+        [&] {
+            taken = marker.acquire(path);
+            return taken.outcome != RunMarker::Outcome::Held;
+        },
+        limits_.otherManager, limits_.pause);
+    return taken;
 }
 
 ManagerEnd Run::go()
 {
     RunMarker marker;
-    if (!takeMarker(marker)) {
+    const RunMarker::Acquisition taken = takeMarker(marker);
+    if (taken.outcome == RunMarker::Outcome::Held) {
         toStderr(QStringLiteral("another manager is still running"));
         return ManagerEnd{2, QString()};
+    }
+    if (taken.outcome == RunMarker::Outcome::CannotMake) {
+        // Nothing ran: the queue stays.
+        tell(taken.reason);
+        return ManagerEnd{1, QString()};
     }
     log(QStringLiteral("☆☆") + channel_.asRead + QStringLiteral("☆☆"));
     log(QStringLiteral("☆☆") + channel_.text + QStringLiteral("☆☆"));
     log(QStringLiteral("▼▼▼管理起動") + bracketed());
 
-    // The highest record number queued now, as its digits: records queued
-    // from here on are left for the next run.
+    // The highest record number queued now, as its digits: the cleaner
+    // deletes up to it, so records queued from here on are deleted by a
+    // later run, whether this run imported them or not.
     QString watermark;
     QStringList paths;
     try {

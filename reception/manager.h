@@ -7,9 +7,11 @@
 
 // corsalix: runs, one at a time, the reception programs of a channel
 // registered in allsystem whose file is there (a row whose file is missing
-// is logged and passed over), then has the cleaner delete the records that
-// were queued when the run began, and only those: records queued during the
-// run wait for the next one. The cleaner runs only when this system's own
+// is logged and passed over), then has the cleaner delete the records
+// numbered up to the highest number queued when the run began, and only
+// those. The import reads the whole queue, so records queued during the run
+// until the import reads it are imported by this run; only their deletion
+// waits for the next run. The cleaner runs only when this system's own
 // import ran and every program started ended with 0; otherwise the queue
 // stays. A manager that finds another one running waits for its end and
 // then makes its own run.
@@ -29,7 +31,8 @@ struct ManagerEnd {
 
 // The whole run for the arguments after the program name (the first one is
 // the channel). Every step goes to logdata.dat below comdata/; a manager that
-// has to wait for another logs ▼▼▼管理重複 first.
+// has to wait for another logs ▼▼▼管理重複 first. A run marker that cannot be
+// made ends the run at once with 1, its reason naming the file.
 ManagerEnd 処理(const QStringList& arguments, const ManagerLimits& limits = {});
 
 // Appends one line to logdata.dat of the tree: yyyymmddhhmmss and the message,

@@ -11,9 +11,15 @@ ProgramEnd run_marked(const QString& program, const QString& busyMessage, const 
 {
     ProgramEnd end;
     RunMarker marker;
-    if (!marker.acquire(tree::runMarker(tree::defaultRoot(), program))) {
+    const RunMarker::Acquisition taken = marker.acquire(tree::runMarker(tree::defaultRoot(), program));
+    if (taken.outcome == RunMarker::Outcome::Held) {
         end.exitCode = 2;
         end.errors << busyMessage;
+        return end;
+    }
+    if (taken.outcome == RunMarker::Outcome::CannotMake) {
+        end.exitCode = 1;
+        end.errors << taken.reason;
         return end;
     }
     try {

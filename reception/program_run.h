@@ -14,8 +14,9 @@ struct ProgramEnd {
 
 // The run of a reception program that may not run twice at once: work runs
 // while the program's run marker below the default root is held. Another
-// holder: exit code 2 with busyMessage, and work does not run. A DbError or
-// DeploymentError out of work: exit code 1 with its reason.
+// holder: exit code 2 with busyMessage, and work does not run. A marker that
+// cannot be made, or a DbError or DeploymentError out of work: exit code 1
+// with its reason.
 ProgramEnd run_marked(const QString& program, const QString& busyMessage, const std::function<void(ProgramEnd&)>& work);
 
 } // namespace reception

@@ -99,11 +99,11 @@ public:
         const QString path = parent + QStringLiteral("/.backup.lock");
         if (!QFileInfo(parent).isDir())
             throw DbError(parent, QStringLiteral("the folder does not exist"));
-        if (!marker_.acquire(path)) {
-            if (RunMarker::isHeld(path))
-                throw BackupBusy{};
-            throw DbError(path, QStringLiteral("cannot create the lock file"));
-        }
+        const RunMarker::Acquisition taken = marker_.acquire(path);
+        if (taken.outcome == RunMarker::Outcome::Held)
+            throw BackupBusy{};
+        if (taken.outcome == RunMarker::Outcome::CannotMake)
+            throw DbError(path, taken.reason);
     }
 
 private:

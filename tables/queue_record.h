@@ -125,8 +125,12 @@ static_assert(kLastRecordField < kQueueTableFields, "a queue record runs past th
 struct QueueRecord {
     QStringList fields; // fields[i] is field "i+1"
     qint64 rowid = 0;   // the queue row it was read from
-    QString field(int n) const { return n >= 1 && n <= fields.size() ? fields[n - 1] : QString(); }
-    QString kind() const { return field(1); }
+    const QString& field(int n) const
+    {
+        static const QString none;
+        return n >= 1 && n <= fields.size() ? fields[n - 1] : none;
+    }
+    const QString& kind() const { return field(1); }
 };
 
 // Fills a record of one kind by the columns its fields go to: the record

@@ -1,8 +1,12 @@
 #include "platform/run_marker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 class TestRunMarker : public QObject {
     Q_OBJECT
@@ -21,7 +25,7 @@ private slots:
 
         QVERIFY(RunMarker::isHeld(marker));
         RunMarker mine;
-        QVERIFY(!mine.acquire(marker)); // a second holder is refused
+        QVERIFY(mine.acquire(marker).outcome == RunMarker::Outcome::Held); // a second holder is refused
 
         child.kill();
         QVERIFY(child.waitForFinished(5000));
@@ -30,6 +34,35 @@ private slots:
         QVERIFY(RunMarker::isHeld(marker)); // seen from another open file in this process too
         mine.release();
         QVERIFY(!RunMarker::isHeld(marker));
+    }
+
+    // A marker that cannot be made is told apart from one that is held.
+    void cannotBeMade_data()
+    {
+        QTest::addColumn<QString>("blocker"); // a folder made there, or a file
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a folder in its place") << "run/corsalix.lock/" << "run/corsalix.lock" << EISDIR;
+        QTest::newRow("a file in place of its folder") << "run" << "run/corsalix.lock" << ENOTDIR;
+    }
+    void cannotBeMade()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, marker);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + marker;
+        if (blocker.endsWith(u'/')) {
+            QVERIFY(QDir().mkpath(dir.path() + u'/' + blocker));
+        } else {
+            QFile file(dir.path() + u'/' + blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        RunMarker mine;
+        const RunMarker::Acquisition taken = mine.acquire(path);
+        QVERIFY(taken.outcome == RunMarker::Outcome::CannotMake);
+        QVERIFY2(taken.reason.contains(path) && taken.reason.contains(qt_error_string(error)), qPrintable(taken.reason));
+        QVERIFY(!mine.held());
     }
 
     void checkingDoesNotTakeIt()

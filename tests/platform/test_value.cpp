@@ -7,6 +7,17 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// A double's text with every digit it needs: QCOMPARE on doubles lets a
+// last-bit difference pass.
+QString exactly(double d)
+{
+    return QString::number(d, 'g', 17);
+}
+
+} // namespace
+
 class TestValue : public QObject {
     Q_OBJECT
 private slots:
@@ -34,13 +45,57 @@ private slots:
         QTest::newRow("400 digits, negative") << u'-' + QString(400, u'9') << -maxD;
         QTest::newRow("just past the largest double") << u'2' + QString(308, u'0') + QStringLiteral(".5x") << maxD;
         QTest::newRow("too small a fraction") << QStringLiteral("0.") + QString(400, u'0') + u'1' << 0.0;
+        // Past 768 significant digits the rest still decides the rounding:
+        // 2^53 + 1 lies halfway between two doubles.
+        const QString halfway = QStringLiteral("9007199254740993.");
+        QTest::newRow("halfway, then zeros") << halfway + QString(800, u'0') << 9007199254740992.0;
+        QTest::newRow("halfway, then a 1 after 800 zeros") << halfway + QString(800, u'0') + u'1' << 9007199254740994.0;
+        QTest::newRow("800-digit fraction") << QStringLiteral("0.") + QString(800, u'1') << 1.0 / 9.0;
     }
     void leadingNumber()
     {
         QFETCH(QString, text);
         QFETCH(double, number);
-        QCOMPARE(::leadingNumber(text), number);
-        QCOMPARE(Value(text).toNumber(), number);
+        QCOMPARE(exactly(::leadingNumber(text)), exactly(number));
+        QCOMPARE(exactly(Value(text).toNumber()), exactly(number));
+    }
+
+    // The exponent is read only when asked for; an "e" without a digit
+    // after it ends the number.
+    void exponent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("withExponent");
+        QTest::addColumn<qsizetype>("end"); // with the exponent read
+        QTest::addColumn<bool>("outOfRange");
+        QTest::addColumn<double>("without");
+        constexpr double maxD = std::numeric_limits<double>::max();
+        QTest::newRow("e") << "1e5" << 1e5 << qsizetype(3) << false << 1.0;
+        QTest::newRow("E and sign") << "2.5E+2" << 250.0 << qsizetype(6) << false << 2.5;
+        QTest::newRow("negative exponent") << "-125e-2" << -1.25 << qsizetype(7) << false << -125.0;
+        QTest::newRow("blanks inside and after") << " 1 e 3 " << 1000.0 << qsizetype(7) << false << 1.0;
+        QTest::newRow("then letters") << "5e3x" << 5000.0 << qsizetype(3) << false << 5.0;
+        QTest::newRow("e without digits") << "1e" << 1.0 << qsizetype(1) << false << 1.0;
+        QTest::newRow("e and sign without digits") << "1e+" << 1.0 << qsizetype(1) << false << 1.0;
+        QTest::newRow("no number") << "e5" << 0.0 << qsizetype(0) << false << 0.0;
+        QTest::newRow("too large") << "-1e999" << -maxD << qsizetype(6) << true << -1.0;
+        QTest::newRow("too small") << "1e-400" << 0.0 << qsizetype(6) << false << 1.0;
+        QTest::newRow("exponent far out") << "1e99999999999999999999" << maxD << qsizetype(22) << true << 1.0;
+        QTest::newRow("800 digits brought back") << u'1' + QString(799, u'0') + QStringLiteral("e-789") << 1e10
+                                                 << qsizetype(805) << false << maxD;
+    }
+    void exponent()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, withExponent);
+        QFETCH(qsizetype, end);
+        QFETCH(bool, outOfRange);
+        QFETCH(double, without);
+        const NumberRead read = readLeadingNumber(text, Exponent::Read);
+        QCOMPARE(exactly(read.value), exactly(withExponent));
+        QCOMPARE(read.end, end);
+        QCOMPARE(read.outOfRange, outOfRange);
+        QCOMPARE(exactly(::leadingNumber(text)), exactly(without));
     }
 
     void texts_data()

@@ -2,7 +2,11 @@
 #include "platform/run_marker.h"
 #include "tests/reception/reception_tree.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -220,6 +224,20 @@ private slots:
         RunMarker other;
         QVERIFY(other.acquire(tree::runMarker(t.root(), "dravinet")));
         QCOMPARE(run_import().exitCode, 2);
+        QCOMPARE(t.rows("kinjisyu"), QStringList{});
+    }
+
+    void unmakeableMarkerFails()
+    {
+        ReceptionTree& t = *tree_;
+        t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
+        const QString marker = tree::runMarker(t.root(), "dravinet");
+        QFile::remove(marker); // an earlier test's marker file
+        QVERIFY(QDir().mkpath(marker));
+        const auto removeFolder = qScopeGuard([&] { QDir(marker).removeRecursively(); });
+        const ProgramEnd end = run_import();
+        QCOMPARE(end.exitCode, 1);
+        QCOMPARE(end.errors, QStringList{"cannot make the run marker " + marker + ": " + qt_error_string(EISDIR)});
         QCOMPARE(t.rows("kinjisyu"), QStringList{});
     }
 };

@@ -2,12 +2,15 @@
 #include "reception/manager.h"
 #include "tests/reception/reception_tree.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <future>
 #include <memory>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,22 +207,26 @@ private slots:
         std::atomic<bool> holderEnded{false};
         bool endedWhileHeld = false;
         auto manager = std::async(std::launch::async, [&] {
-            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 1h : 5s));
+            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 60s : 5s));
             endedWhileHeld = !holderEnded;
             return end;
         });
+        // Also when a check fails: the manager's wait ends before the
+        // future's end waits for it.
+        const auto endHolder = qScopeGuard([&] {
+            holderEnded = true;
+            holder.kill();
+            holder.waitForFinished();
+        });
         if (endsMeanwhile) {
-            // The row's turn has come once its missing file is logged; only
-            // the holder's end can end a wait of an hour.
+            // The row's turn has come once its missing file is logged; the
+            // holder ends long before the wait's limit.
             QTRY_VERIFY_WITH_TIMEOUT(t.logMessages().contains("■■受信PR異常/nowhere/exe/exe/ghost.exe[no such file]"),
                                      30000);
             holderEnded = true;
             holder.kill();
         }
         const ManagerEnd end = manager.get();
-        holderEnded = true;
-        holder.kill();
-        holder.waitForFinished();
         QCOMPARE(endedWhileHeld, !endsMeanwhile);
         QCOMPARE(end.exitCode, 0);
         QCOMPARE(end.label, QString("【dravinet■dravinet】[01]【■】[01]【ghost■ghost】[01]■DEL[01]"));
@@ -248,15 +255,18 @@ private slots:
         RunMarker other;
         QVERIFY(other.acquire(tree::runMarker(t.root(), "corsalix")));
         ManagerLimits limits = quick();
-        // Only the other's end can end a wait of an hour.
-        limits.otherManager = otherEnds ? 1h : 200ms;
+        // A wait that runs out ends with 2: a run that ends with 0 took the
+        // marker once the other released it.
+        limits.otherManager = otherEnds ? 60s : 200ms;
         auto manager = std::async(std::launch::async, [&] { return 処理({}, limits); });
+        // Also when a check fails: the manager's wait ends before the
+        // future's end waits for it.
+        const auto releaseOther = qScopeGuard([&] { other.release(); });
         if (otherEnds) {
             QTRY_VERIFY_WITH_TIMEOUT(t.logMessages().contains("▼▼▼管理重複[01]"), 30000);
             other.release();
         }
         const ManagerEnd end = manager.get();
-        other.release();
         const QStringList log = t.logMessages();
         if (!otherEnds) {
             QCOMPARE(end.exitCode, 2);
@@ -270,6 +280,27 @@ private slots:
         QCOMPARE(log.last(), QString("▲▲▲管理終了[01]"));
         QCOMPARE(t.rows("kinjisyu"), QStringList{"20260401|7|3|100|8"});
         QCOMPARE(t.queueCount(), 0);
+    }
+
+    // A folder where the marker goes: the manager ends at once, naming the
+    // file, and waits for no other manager.
+    void unmakeableMarkerEndsAtOnce()
+    {
+        ReceptionTree& t = *tree_;
+        t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
+        t.registerImport();
+        const QString marker = tree::runMarker(t.root(), "corsalix");
+        QFile::remove(marker); // an earlier test's marker file
+        QVERIFY(QDir().mkpath(marker));
+        const auto removeFolder = qScopeGuard([&] { QDir(marker).removeRecursively(); });
+        ManagerLimits limits = quick();
+        limits.otherManager = 5s;
+        const ManagerEnd end = 処理({}, limits);
+        QCOMPARE(end.exitCode, 1);
+        const QStringList log = t.logMessages();
+        QCOMPARE(log, QStringList{"corsalix: cannot make the run marker " + marker + ": " + qt_error_string(EISDIR)});
+        QCOMPARE(t.rows("kinjisyu").size(), 0);
+        QCOMPARE(t.queueCount(), 1);
     }
 
     void unreadableRegistryKeepsTheQueue()
