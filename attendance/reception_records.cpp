@@ -201,7 +201,7 @@ namespace {
 // A queue field read as the import reads it, rounded to a whole number.
 long long fieldWhole(const QString& text)
 {
-    return wholeOf<long long>(std::round(leadingNumber(text)));
+    return wholeOf<long long>(std::round(readLeadingNumber(text, Exponent::Read).value));
 }
 
 } // namespace

@@ -220,6 +220,10 @@ private slots:
         QTest::newRow("a holiday of the period queued") << "queued:54:1:20260401" << SaveResult::QueuedBefore
                                                         << "lock|wait corsalix|unlock 1|start 1|told 登録できません 1"
                                                         << 1;
+        QTest::newRow("its day counts queued, written with an exponent") << "queued:53:1e0:2.02604e5"
+                                                                         << SaveResult::QueuedBefore
+                                                                         << "lock|wait corsalix|unlock 1|start 1|told 登録できません 1"
+                                                                         << 1;
         QTest::newRow("another employee queued") << "queued:51:2:20260415" << SaveResult::Saved << written.arg(4)
                                                  << 4;
         QTest::newRow("another month queued") << "queued:53:1:202605" << SaveResult::Saved << written.arg(4) << 4;
