@@ -57,13 +57,12 @@ void tellNotStarted()
 // Writes the records, unless an earlier save of the target's period waits
 // in the queue or the period stored is not the one loaded. Throws DbError
 // with nothing written.
-SaveResult writeUnlessOverwriting(const std::vector<QueueRecord>& records, const TreeFiles& files,
+SaveResult writeUnlessOverwriting(const std::vector<QueueRecord>& records, const TreeFiles& files, Db& syudata,
                                   const std::function<QDateTime()>& clock, const SaveTarget& target)
 {
     Db queue = files.reception(1);
     if (queued_for(queue, target.employee, target.period))
         return SaveResult::QueuedBefore;
-    Db syudata = files.syudata();
     if (stored_fingerprint(syudata, target.employee, target.period) != target.loaded)
         return SaveResult::StoredMeanwhile;
     write_records(queue, records, clock);
@@ -123,8 +122,10 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
         return SaveResult::ManagerBusy;
     }
     SaveResult written = SaveResult::WriteFailed;
+    std::optional<Db> syudata; // open until the fingerprint after the import
     try {
-        written = writeUnlessOverwriting(records, files, clock, target);
+        syudata.emplace(files.syudata());
+        written = writeUnlessOverwriting(records, files, *syudata, clock, target);
     } catch (const DbError& e) {
         release();
         tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
@@ -156,8 +157,7 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
         return SaveResult::NotImported;
     }
     try {
-        Db syudata = files.syudata();
-        target.loaded = stored_fingerprint(syudata, target.employee, target.period);
+        target.loaded = stored_fingerprint(*syudata, target.employee, target.period);
     } catch (const DbError&) {
         // The next save finds the fingerprint changed and is refused.
         target.loaded = {};
