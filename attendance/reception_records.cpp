@@ -162,11 +162,17 @@ QString record_stamp(const QDateTime& at)
 
 void write_records(Db& reception, const std::vector<QueueRecord>& records, const std::function<QDateTime()>& clock)
 {
+    Tx tx(reception);
+    append_records(reception, records, clock);
+    tx.commit();
+}
+
+void append_records(Db& reception, const std::vector<QueueRecord>& records, const std::function<QDateTime()>& clock)
+{
     // The write time of an attendance record.
     const RecordKind& attendance = tables::layoutOf(tables::kAttendanceRecord);
     const int created = attendance.fieldOf("データー作成日時");
     const int updated = attendance.fieldOf("データー最終更新日時");
-    Tx tx(reception);
     schema::neverReuseQueueNumbers(reception);
     QHash<qsizetype, std::shared_ptr<Stmt>> inserts; // by field count
     for (const QueueRecord& record : records) {
@@ -192,8 +198,6 @@ void write_records(Db& reception, const std::vector<QueueRecord>& records, const
             st->bind(static_cast<int>(i) + 1, Value(fields[i]));
         st->run();
     }
-    inserts.clear();
-    tx.commit();
 }
 
 namespace {

@@ -57,6 +57,8 @@ QString record_stamp(const QDateTime& at);
 // nothing written.
 void write_records(Db& reception, const std::vector<QueueRecord>& records,
                    const std::function<QDateTime()>& clock = &QDateTime::currentDateTime);
+// The same inside a write transaction the caller holds on reception.
+void append_records(Db& reception, const std::vector<QueueRecord>& records, const std::function<QDateTime()>& clock);
 
 // Whether jyusin holds a record of the employee for the period: a day of it
 // or its totals date, or the day counts of its month.

@@ -23,18 +23,41 @@ const QString kManager = QStringLiteral("corsalix");
 const QString kRefusedTitle = QStringLiteral("登録できません");
 
 const QString kStoredMeanwhileText =
-    QStringLiteral("この社員のこの月の出勤データは、画面に読み込んだ後に他のＰＣで登録されました。\n"
+    QStringLiteral("この社員のこの月の出勤データは、画面に読み込んだ後に変更されています。\n"
                    "入力した内容は登録していません。社員を選択し直すと登録済みの内容が表示されますので、"
                    "入力し直してから登録してください。");
 
-const QString kQueuedBeforeText =
-    QStringLiteral("この社員のこの月には、前に登録したデータがまだ取り込まれずに残っています。\n"
-                   "取り込みを始めました。入力した内容は登録していません。取り込まれた後に社員を選択し直すと"
-                   "登録済みの内容が表示されますので、入力し直してから登録してください。");
+const QString kQueuedBeforeLead =
+    QStringLiteral("この社員のこの月には、前に登録したデータがまだ取り込まれずに残っています。\n");
+
+// What a save refused for waiting records says, by how the manager it
+// started for them ended.
+QString queuedBeforeText(ManagerRun run)
+{
+    switch (run) {
+    case ManagerRun::Imported:
+        return kQueuedBeforeLead
+            + QStringLiteral("それを取り込みました。入力した内容は登録していません。社員を選択し直すと"
+                             "取り込まれた内容が表示されますので、入力し直してから登録してください。");
+    case ManagerRun::NotStarted:
+        return kQueuedBeforeLead
+            + QStringLiteral("受信プログラム corsalix を起動できず、取り込めませんでした。前のデータは受信待ちのまま"
+                             "残っています。入力した内容は登録していません。サーバーで corsalix を起動できるように"
+                             "直してから、社員を選択し直して登録してください。");
+    case ManagerRun::Failed:
+    case ManagerRun::StillRunning:
+        break;
+    }
+    return kQueuedBeforeLead
+        + QStringLiteral("取り込みを始めましたが、待ち時間のうちに正常に終わりませんでした。前のデータは受信待ちの"
+                         "まま残っています。入力した内容は登録していません。サーバーで corsalix を実行するか、"
+                         "取り込みの不具合を直してから、社員を選択し直して登録してください。");
+}
 
 const QString kNotImportedText =
-    QStringLiteral("登録したデータは受信待ちのまま残り、まだ出勤データに取り込まれていません。\n"
-                   "いずれかのＰＣで次に登録したとき、またはサーバーで corsalix を実行したときに取り込まれます。");
+    QStringLiteral("登録したデータの取り込みが終わりませんでした。\n"
+                   "データは受信待ちのまま残っています。いずれかのＰＣで次に登録したとき、"
+                   "またはサーバーで corsalix を実行したときに取り込みが終わります。");
 
 // Starts corsalix of the server root on that root with this PC's
 // deployment file.
@@ -55,17 +78,23 @@ void tellNotStarted()
 }
 
 // Writes the records, unless an earlier save of the target's period waits
-// in the queue or the period stored is not the one loaded. Throws DbError
-// with nothing written.
-SaveResult writeUnlessOverwriting(const std::vector<QueueRecord>& records, const TreeFiles& files, Db& syudata,
+// in the queue or the period stored is not the one loaded. The check and the
+// write are one step: the queue's write lock is taken before the check and
+// given back with the records, so a save that comes meanwhile waits for it
+// and then finds these records queued, or once imported, the period
+// changed. Throws DbError with nothing written.
+SaveResult writeUnlessOverwriting(const std::vector<QueueRecord>& records, const TreeFiles& files,
                                   const std::function<QDateTime()>& clock, const SaveTarget& target)
 {
     Db queue = files.reception(1);
+    Db syudata = files.syudata();
+    Tx step(queue);
     if (queued_for(queue, target.employee, target.period))
         return SaveResult::QueuedBefore;
     if (stored_fingerprint(syudata, target.employee, target.period) != target.loaded)
         return SaveResult::StoredMeanwhile;
-    write_records(queue, records, clock);
+    append_records(queue, records, clock);
+    step.commit();
     return SaveResult::Saved;
 }
 
@@ -87,7 +116,8 @@ SaveParts server_save_parts(const SaveOptions& options)
         const pid_t child = process::startChild(program, {}, env, nullptr);
         if (child == 0)
             return ManagerRun::NotStarted;
-        // Reopening the month right after the save shows what was saved.
+        // The screen shows the month as saved only after an import that
+        // ended with 0 within the wait; a later end is not waited for.
         std::optional<process::Ending> end;
         waitUntil([&] { return (end = process::endingOf(child)).has_value(); }, wait, std::chrono::milliseconds(20),
                   QEventLoop::ExcludeUserInputEvents);
@@ -101,7 +131,7 @@ SaveParts server_save_parts(const SaveOptions& options)
 }
 
 SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, const SaveParts& parts,
-                        const std::function<QDateTime()>& clock, SaveTarget& target)
+                        const std::function<QDateTime()>& clock, const SaveTarget& target)
 {
     if (!parts.lock())
         return SaveResult::NoLock;
@@ -122,10 +152,8 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
         return SaveResult::ManagerBusy;
     }
     SaveResult written = SaveResult::WriteFailed;
-    std::optional<Db> syudata; // open until the fingerprint after the import
     try {
-        syudata.emplace(files.syudata());
-        written = writeUnlessOverwriting(records, files, *syudata, clock, target);
+        written = writeUnlessOverwriting(records, files, clock, target);
     } catch (const DbError& e) {
         release();
         tellFailure(QStringLiteral("出勤データを登録できませんでした。"), e);
@@ -140,29 +168,21 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
         // Records wait and no manager runs: an earlier import failed, or the
         // save that queued them has yet to start its own. Either way this
         // start brings them in.
-        if (startManager(files, parts) == ManagerRun::NotStarted)
-            tellNotStarted();
-        prompt().tell(kQueuedBeforeText, kRefusedTitle, Prompt::Icon::Warning);
+        prompt().tell(queuedBeforeText(startManager(files, parts)), kRefusedTitle, Prompt::Icon::Warning);
         return written;
     }
     switch (startManager(files, parts)) {
     case ManagerRun::Imported:
-        break;
+        return SaveResult::Saved;
     case ManagerRun::NotStarted:
         tellNotStarted();
         return SaveResult::ManagerNotStarted;
     case ManagerRun::Failed:
     case ManagerRun::StillRunning:
-        prompt().tell(kNotImportedText, QStringLiteral("取り込み未完了"), Prompt::Icon::Warning);
-        return SaveResult::NotImported;
+        break;
     }
-    try {
-        target.loaded = stored_fingerprint(*syudata, target.employee, target.period);
-    } catch (const DbError&) {
-        // The next save finds the fingerprint changed and is refused.
-        target.loaded = {};
-    }
-    return SaveResult::Saved;
+    prompt().tell(kNotImportedText, QStringLiteral("取り込み未完了"), Prompt::Icon::Warning);
+    return SaveResult::NotImported;
 }
 
 } // namespace attendance

@@ -47,8 +47,7 @@ SaveParts server_save_parts(const SaveOptions& options);
 struct SaveTarget {
     long long employee = 0;
     Period period;
-    // The stored rows the screen shows; after a save whose days were
-    // imported, the stored rows then.
+    // The stored rows the screen shows, read with them.
     PeriodFingerprint loaded;
 };
 
@@ -67,14 +66,15 @@ enum class SaveResult {
 // from clock, in every usage kind the same way: under the server lock (none
 // stand-alone), once no corsalix runs on the server root, and only when the
 // queue holds nothing of the target's period and the stored period is still
-// the one its screen loaded; all or none. The lock is given back after the
-// write, then corsalix of the server root is started on that root with this
-// PC's deployment file and waited for. When it imported, target.loaded
-// becomes the stored period's fingerprint. A refused save, a busy corsalix,
-// a queue that cannot be written and a corsalix that did not import are
-// told here, each after the lock went back; a save refused for records
-// still queued starts corsalix for them.
+// the one its screen loaded. That check and the write are one step no other
+// save enters, all or none. The lock is given back after the write, then
+// corsalix of the server root is started on that root with this PC's
+// deployment file and waited for; Saved means it imported, and the screen
+// then loads the period again. A refused save, a busy corsalix, a queue that
+// cannot be written and a corsalix that did not import are told here, each
+// after the lock went back; a save refused for records still queued starts
+// corsalix for them and tells how it ended.
 SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles& files, const SaveParts& parts,
-                        const std::function<QDateTime()>& clock, SaveTarget& target);
+                        const std::function<QDateTime()>& clock, const SaveTarget& target);
 
 } // namespace attendance

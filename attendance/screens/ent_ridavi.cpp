@@ -29,6 +29,8 @@
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 using namespace attendance;
 
 namespace {
@@ -510,6 +512,15 @@ void ent_ridavi::社員選択処理()
     atai->hide();
     if (!employee_ || employee_->systemNumber == 0)
         return;
+    if (!loadPeriod())
+        return;
+    hyou_day->setCurrentCell(daycount::Count, 0);
+    hyou->setCurrentCell(row::FirstDay, col::Arrival);
+    edit_cell = {col::Arrival, row::FirstDay};
+}
+
+bool ent_ridavi::loadPeriod()
+{
     書式設定();
     書式設定_日();
     workType_ = {};
@@ -532,13 +543,33 @@ void ent_ridavi::社員選択処理()
         drawDayGrid();
         drawCountGrid();
         screen_parts::tellFailure(QStringLiteral("出勤データを読めませんでした。"), e);
-        return;
+        return false;
     }
     drawDayGrid();
     drawCountGrid();
-    hyou_day->setCurrentCell(daycount::Count, 0);
-    hyou->setCurrentCell(row::FirstDay, col::Arrival);
-    edit_cell = {col::Arrival, row::FirstDay};
+    return true;
+}
+
+void ent_ridavi::showSavedPeriod()
+{
+    const int row = hyou->row(), col = hyou->col(), top = hyou->topRow(), left = hyou->leftCol();
+    const int countCol = hyou_day->col(), countLeft = hyou_day->leftCol();
+    const std::array<int, 2> cell = edit_cell;
+    const bool editing = editor_->isOpen();
+    parkChooser(-5000);
+    atai->hide();
+    if (!loadPeriod())
+        return;
+    // The work type may have other columns now.
+    const auto within = [](int i, int count) { return std::clamp(i, 0, std::max(count - 1, 0)); };
+    hyou->setTopRow(within(top, hyou->rows()));
+    hyou->setLeftCol(within(left, hyou->cols()));
+    hyou->setCurrentCell(within(row, hyou->rows()), within(col, hyou->cols()));
+    hyou_day->setLeftCol(within(countLeft, hyou_day->cols()));
+    hyou_day->setCurrentCell(daycount::Count, within(countCol, hyou_day->cols()));
+    edit_cell = {within(cell[0], hyou->cols()), within(cell[1], hyou->rows())};
+    if (editing)
+        editor_->place();
 }
 
 // ---- Computation ------------------------------------------------------
@@ -769,7 +800,11 @@ void ent_ridavi::保存処理()
         saving_ = false;
         setEnabled(true);
     });
-    save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock, shown_);
+    // Once imported, the screen shows the period as stored, which is then
+    // what the next save is checked against.
+    if (save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock, shown_)
+        == SaveResult::Saved)
+        showSavedPeriod();
 }
 
 void registerAttendanceScreens(ScreenRegistry& registry)

@@ -88,6 +88,13 @@ private:
     // Shows the employee's work type in kintypecd and lab(2); its code.
     long long 時間外フォーム呼出処理(Db& db);
     void chooseEmployee();
+    // Lays the grids out and fills them with the chosen employee's stored
+    // period; false, with the employee forgotten and the user told, when it
+    // cannot be read.
+    bool loadPeriod();
+    // After a save that was imported: the period as stored now, the current
+    // cells and the scroll positions kept.
+    void showSavedPeriod();
     void setEmployee(std::optional<attendance::Employee> employee);
     void forgetEmployee();
     attendance::Period chosenPeriod() const;

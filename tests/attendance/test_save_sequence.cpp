@@ -2,10 +2,13 @@
 #include "tables/schema.h"
 #include "platform/paths.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/lock_watch.h"
 #include "tests/support/scripted_prompt.h"
 
 #include <QFileInfo>
 #include <QTest>
+
+#include <future>
 
 using namespace attendance;
 
@@ -75,7 +78,8 @@ struct Save {
         return p;
     }
 
-    SaveResult run() { return save_records(kRecords, files, parts(), [] { return kSaveTime; }, target); }
+    SaveResult run() { return run([] { return kSaveTime; }); }
+    SaveResult run(const std::function<QDateTime()>& clock) { return save_records(kRecords, files, parts(), clock, target); }
 
     // A stored day of an employee.
     void store(long long employee, int date, int arrival) const
@@ -140,8 +144,9 @@ private slots:
         const QString notStarted = QStringLiteral("起動エラー|受信プログラム corsalix を起動できませんでした。\n"
                                                   "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。");
         const QString notImported =
-            QStringLiteral("取り込み未完了|登録したデータは受信待ちのまま残り、まだ出勤データに取り込まれていません。\n"
-                           "いずれかのＰＣで次に登録したとき、またはサーバーで corsalix を実行したときに取り込まれます。");
+            QStringLiteral("取り込み未完了|登録したデータの取り込みが終わりませんでした。\n"
+                           "データは受信待ちのまま残っています。いずれかのＰＣで次に登録したとき、"
+                           "またはサーバーで corsalix を実行したときに取り込みが終わります。");
         const QString notWritten = QStringLiteral("データベースエラー|出勤データを登録できませんでした。\n\n%1\ndisk full");
         const ManagerRun imported = ManagerRun::Imported;
         QTest::newRow("saved") << true << true << imported << false << SaveResult::Saved
@@ -261,37 +266,101 @@ private slots:
             return;
         // The box says what stopped the save and to choose the employee again.
         const QString told = p.shown().value(0);
-        QVERIFY2(told.contains(result == SaveResult::StoredMeanwhile ? QStringLiteral("他のＰＣで登録されました")
+        QVERIFY2(told.contains(result == SaveResult::StoredMeanwhile ? QStringLiteral("画面に読み込んだ後に変更されています")
                                                                        : QStringLiteral("まだ取り込まれずに残っています")),
                  qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("社員を選択し直す")), qPrintable(told));
     }
 
-    // After an import, the stored period is the one the screen shows: saving
-    // again from it goes in. A save whose import failed leaves what was
-    // loaded as it was.
-    void savedPeriodIsTheNewLoaded()
+    // A save refused for records still queued starts corsalix for them
+    // and says, in its one box, how that ended; it never claims that this
+    // save's own days were queued.
+    void refusalTellsHowTheWaitingImportEnded_data()
+    {
+        QTest::addColumn<ManagerRun>("run");
+        QTest::addColumn<QStringList>("says");
+        const QString lead = QStringLiteral("前に登録したデータがまだ取り込まれずに残っています。");
+        const QString nothing = QStringLiteral("入力した内容は登録していません。");
+        QTest::newRow("imported") << ManagerRun::Imported
+                                  << QStringList{lead, QStringLiteral("それを取り込みました。"), nothing,
+                                                 QStringLiteral("社員を選択し直す")};
+        const QStringList failed{lead, QStringLiteral("正常に終わりませんでした"),
+                                 QStringLiteral("前のデータは受信待ちのまま残っています"), nothing,
+                                 QStringLiteral("サーバーで corsalix を実行するか、取り込みの不具合を直して")};
+        QTest::newRow("failed") << ManagerRun::Failed << failed;
+        QTest::newRow("still running after the wait") << ManagerRun::StillRunning << failed;
+        QTest::newRow("cannot start") << ManagerRun::NotStarted
+                                      << QStringList{lead, QStringLiteral("corsalix を起動できず"),
+                                                     QStringLiteral("前のデータは受信待ちのまま残っています"), nothing};
+    }
+    void refusalTellsHowTheWaitingImportEnded()
+    {
+        QFETCH(ManagerRun, run);
+        QFETCH(QStringList, says);
+        Save s;
+        s.managerRun = run;
+        {
+            Db queue = s.files.reception(1);
+            write_records(queue, {tables::RecordBuilder(tables::kAttendanceRecord)
+                                      .set("社員システム番号", QStringLiteral("1"))
+                                      .set("出社日", QStringLiteral("20260402"))
+                                      .record()});
+        }
+        TellLog boxes;
+        QCOMPARE(s.run(), SaveResult::QueuedBefore);
+        QCOMPARE(s.queued(), 1);
+        QCOMPARE(boxes.shown().size(), 1);
+        const QString box = boxes.shown().first();
+        QVERIFY2(box.startsWith(QStringLiteral("登録できません|")), qPrintable(box));
+        for (const QString& part : says)
+            QVERIFY2(box.contains(part), qPrintable(part + QStringLiteral(" not in: ") + box));
+        QVERIFY2(!box.contains(QStringLiteral("登録したデータは受信待ち")), qPrintable(box));
+    }
+
+    // Two saves of one period whose checks come together, as from two
+    // screens on one stand-alone tree, where no server lock keeps them
+    // apart: the second reaches the queue while the first is between its
+    // check and its commit, waits for that step and then finds the first
+    // one's records queued. Exactly one goes in.
+    void twoSavesCheckingTogether()
     {
         Save s;
-        // The manager stands in: a day stored, the queue emptied.
-        int day = 20260401;
-        s.whileManagerRuns = [&] {
-            s.store(1, day++, 800);
-            s.files.reception(1).exec(QStringLiteral(R"(DELETE FROM "jyusin")"));
-        };
-        ScriptedPrompt none;
-        QCOMPARE(s.run(), SaveResult::Saved);
-        Db syudata = s.files.syudata();
-        QCOMPARE(s.target.loaded, stored_fingerprint(syudata, 1, s.target.period));
-        QCOMPARE(s.run(), SaveResult::Saved);
+        s.store(1, 20260401, 800);
+        {
+            Db syudata = s.files.syudata();
+            s.target.loaded = stored_fingerprint(syudata, 1, s.target.period);
+        }
+        const SaveTarget secondScreen = s.target; // both screens read the month
+        ScriptedPrompt p;
+        p.expectTell(QStringLiteral("まだ取り込まれずに残っています"));
+        LockWatch locks;
 
-        const PeriodFingerprint before = s.target.loaded;
-        s.managerRun = ManagerRun::Failed;
-        s.whileManagerRuns = {};
-        ScriptedPrompt told;
-        told.expectTell(QString());
-        QCOMPARE(s.run(), SaveResult::NotImported);
-        QCOMPARE(s.target.loaded, before);
+        std::future<SaveResult> second;
+        bool metInTheStep = false;
+        // The first save stamps its records inside its step: the second save
+        // starts there and is let go once it has run into that step.
+        auto clock = [&, started = false]() mutable {
+            if (!std::exchange(started, true)) {
+                second = std::async(std::launch::async, [&] {
+                    SaveParts parts;
+                    parts.lock = [] { return true; };
+                    parts.unlock = [] {};
+                    parts.waitEnded = [](const QString&) { return true; };
+                    parts.start = [](const QString&, const QProcessEnvironment&) { return ManagerRun::Imported; };
+                    return save_records(kRecords, s.files, parts, [] { return kSaveTime; }, secondScreen);
+                });
+                metInTheStep = locks.waitForRefusal(
+                    [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                    std::chrono::seconds(60));
+            }
+            return kSaveTime;
+        };
+        QCOMPARE(s.run(clock), SaveResult::Saved);
+        QVERIFY(second.valid());
+        QCOMPARE(second.get(), SaveResult::QueuedBefore);
+        QVERIFY(metInTheStep);
+        QCOMPARE(s.queued(), 3);
+        QVERIFY(p.done());
     }
 
     // corsalix of the server root, started on that root whatever the

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -45,7 +46,9 @@ struct Saving {
         shared().server_mode = serverMode;
         ent_ridavi::saveOptions() = {};
         ent_ridavi::saveOptions().lockLimit = 10s; // room for a busy machine; the time-out case sets its own
-        ent_ridavi::saveOptions().corsalixWait = 300ms;
+        // The wait ends with the manager: only a case whose manager must
+        // outlast it sets a short one.
+        ent_ridavi::saveOptions().corsalixWait = 2min;
         ent_ridavi::saveOptions().clock = [] { return kSaveTime; };
         s = h.open();
         chooseEmployee(s, QStringLiteral("10"));
@@ -178,9 +181,13 @@ private slots:
                                              "53|202604|1|3|0|1|0|0"}));
         QCOMPARE(q[133], QStringLiteral("54|20260401|1|5|通常|1"));
         QCOMPARE(q[134], QStringLiteral("54|20260402|1|1|公休|0"));
-        // corsalix started with no arguments on this tree; the screen keeps its flags.
-        QTRY_COMPARE(v.standInLog(), QStringLiteral("args 0\nroot %1\n").arg(v.h.t.root()));
-        QVERIFY(v.flagsKept());
+        // corsalix started with no arguments on this tree and waited for.
+        QCOMPARE(v.standInLog(), QStringLiteral("args 0\nroot %1\n").arg(v.h.t.root()));
+        // It ended with 0, so the screen shows the period as stored: here,
+        // where the stand-in imported nothing, no day and no flag.
+        QCOMPARE(v.s->hyou->textMatrix(1, 2), QString());
+        for (int r = 1; r <= 30; ++r)
+            QVERIFY(v.s->sheet().hyou_system.text(r, 2).isEmpty());
         QVERIFY(v.s->isEnabled());
     }
 
@@ -219,6 +226,7 @@ private slots:
     {
         Saving v;
         v.installStandIn();
+        ent_ridavi::saveOptions().corsalixWait = 300ms; // the held marker outlasts it
         QProcess child;
         holdCorsalix(child, v.h.t.root());
         {
@@ -241,7 +249,7 @@ private slots:
     {
         Saving v;
         v.installStandIn();
-        ent_ridavi::saveOptions().corsalixWait = 5s;
+        ent_ridavi::saveOptions().corsalixWait = 2min; // ends when the held marker goes
         QProcess child;
         holdCorsalix(child, v.h.t.root());
         bool disabled = false;
@@ -328,13 +336,20 @@ private slots:
         QTest::newRow("ends with 1") << QByteArray("exit=1\n") << true;
         QTest::newRow("ends with 2") << QByteArray("exit=2\n") << true;
         QTest::newRow("killed") << QByteArray("kill=1\n") << true;
-        QTest::newRow("outlasts the wait") << QByteArray("sleep=3000\n") << true;
+        QTest::newRow("outlasts the wait") << QByteArray("wait=%1\n") << true;
     }
     void corsalixThatDidNotImportIsReported()
     {
         QFETCH(QByteArray, plan);
         QFETCH(bool, told);
         Saving v;
+        // A manager that outlasts the wait runs until the test lets it end.
+        const QString letGo = v.h.t.root() + QStringLiteral("/let-go");
+        const auto ending = qScopeGuard([&] { QFile(letGo).open(QIODevice::WriteOnly); });
+        if (plan.contains("%1")) {
+            plan = QString::fromUtf8(plan).arg(letGo).toUtf8();
+            ent_ridavi::saveOptions().corsalixWait = 300ms;
+        }
         v.installStandInWith(plan);
         TellLog boxes;
         v.click();
@@ -345,7 +360,10 @@ private slots:
         QCOMPARE(boxes.shown().size(), 1);
         const QString box = boxes.shown().first();
         QVERIFY2(box.startsWith(QStringLiteral("取り込み未完了|")), qPrintable(box));
-        QVERIFY2(box.contains(QStringLiteral("まだ出勤データに取り込まれていません")), qPrintable(box));
+        // The import may have stored the days before a later program of
+        // its run failed: the box says only that it did not finish.
+        QVERIFY2(box.contains(QStringLiteral("取り込みが終わりませんでした")), qPrintable(box));
+        QVERIFY2(!box.contains(QStringLiteral("取り込まれていません")), qPrintable(box));
         QVERIFY2(box.contains(QStringLiteral("次に登録したとき")) && box.contains(QStringLiteral("corsalix")), qPrintable(box));
         QCOMPARE(v.queue().size(), 163);
         QVERIFY(v.flagsKept());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <optional>
 
@@ -253,6 +254,15 @@ struct Office {
     {
         return h.t.open(tree::receptionDb(server.root, 1)).scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toInteger();
     }
+    // The highest record number the queue ever handed out: a save that
+    // queued anything moves it on, whether or not its records were imported
+    // and deleted since.
+    long long lastQueueNumber() const
+    {
+        return h.t.open(tree::receptionDb(server.root, 1))
+            .scalar(QStringLiteral(R"(SELECT coalesce(max("seq"), 0) FROM "sqlite_sequence" WHERE "name" = 'jyusin')"))
+            .toInteger();
+    }
     bool managerRuns() const { return RunMarker::isHeld(tree::runMarker(server.root, QStringLiteral("corsalix"))); }
 
     // The server's import is killed as it starts, or is the real one again.
@@ -285,9 +295,10 @@ struct Office {
 // The box of each way a save ends, by the word the steps use for it.
 const QMap<QString, QString> kSaveEndings{
     {QStringLiteral("ok"), QString()},
-    {QStringLiteral("stored"), QStringLiteral("他のＰＣで登録されました")},
-    {QStringLiteral("queued"), QStringLiteral("まだ取り込まれずに残っています")},
-    {QStringLiteral("notImported"), QStringLiteral("まだ出勤データに取り込まれていません")},
+    {QStringLiteral("stored"), QStringLiteral("画面に読み込んだ後に変更されています")},
+    {QStringLiteral("queued"), QStringLiteral("それを取り込みました")},
+    {QStringLiteral("queuedNotImported"), QStringLiteral("取り込みを始めましたが、待ち時間のうちに正常に終わりませんでした")},
+    {QStringLiteral("notImported"), QStringLiteral("取り込みが終わりませんでした")},
 };
 
 // Runs steps of the office, each "<who> <what> [<argument>]": who is B (the
@@ -312,7 +323,7 @@ void runSteps(Office& o, ent_ridavi* b, OtherPc* c, const QStringList& steps, QM
         }
         QVERIFY2(who == QLatin1String("B") || c, where.constData());
         QStringList boxes;
-        const long long queuedBefore = o.queued();
+        const long long numberedBefore = o.lastQueueNumber();
         if (who == QLatin1String("B")) {
             if (what == QLatin1String("choose"))
                 chooseEmployee(b, arg);
@@ -349,7 +360,7 @@ void runSteps(Office& o, ent_ridavi* b, OtherPc* c, const QStringList& steps, QM
                 expected[chosen[who] + u'|' + day.section(u':', 0, 0)] = day.section(u':', 1, 1) + u'-' + day.section(u':', 2, 2);
             continue;
         }
-        QVERIFY2(o.queued() <= queuedBefore, qPrintable(step + QStringLiteral(": the refused save queued records")));
+        QVERIFY2(o.lastQueueNumber() == numberedBefore, qPrintable(step + QStringLiteral(": the refused save queued records")));
         if (who == QLatin1String("B"))
             for (const QString& day : typed[who]) {
                 const int row = day.section(u':', 0, 0).toInt();
@@ -534,8 +545,9 @@ private slots:
             "B choose 30", "B type 23:800:1700", "B save ok"};
         QTest::newRow("an import that failed") << QStringList{
             "C choose 40", "C type 16:800:1700", "C save ok",
-            "A breakImport", "C type 17:800:1700", "C save notImported", "A mendImport",
-            "B choose 40", "B type 18:900:1800", "B save queued",
+            "A breakImport", "C type 17:800:1700", "C save notImported",
+            "B choose 40", "B type 18:900:1800", "B save queuedNotImported", "A mendImport",
+            "B save queued",
             "B choose 40", "B type 18:900:1800", "B save ok"};
     }
     void aSaveNeverOverwritesAnotherPcs()
@@ -551,6 +563,78 @@ private slots:
         runSteps(o, b, &c, steps, expected);
         if (QTest::currentTestFailed())
             return;
+        checkStored(o, expected);
+    }
+
+    // Another PC's save of the same month imported while this screen's own
+    // import runs, after it carried this screen's days in: the screen then
+    // shows the month as stored, that PC's day included, with its current
+    // cell kept, and its next save keeps that day in the totals.
+    void anotherPcsImportDuringThisScreensImport()
+    {
+        Office o;
+        QVERIFY(o.layOut());
+        OtherPc c(*o.c);
+        QVERIFY(c.started());
+        QVERIFY(o.b->start());
+        ent_ridavi::saveOptions().corsalixWait = std::chrono::minutes(2); // ends with its manager
+        const auto resetOptions = qScopeGuard([] { ent_ridavi::saveOptions() = {}; });
+        ent_ridavi* b = o.h.open();
+
+        // The server's manager as B's save starts it: the real one, then,
+        // once it carried B's days in, a pause that C's whole save fills.
+        const QString exeDir = tree::sharedExeDir(o.server.root);
+        const QString manager = exeDir + QStringLiteral("/corsalix");
+        const QString real = exeDir + QStringLiteral("/corsalix.real");
+        const QString bImported = o.pcDir.filePath(QStringLiteral("b-imported"));
+        const QString cSaved = o.pcDir.filePath(QStringLiteral("c-saved"));
+        const auto plan = [&](const QByteArray& text) {
+            QFile f(manager + QStringLiteral(".plan"));
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+        };
+        QVERIFY(QFile::rename(manager, real));
+        QVERIFY(QFile::copy(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_reception_standin"), manager));
+        QVERIFY(plan("run=" + real.toUtf8() + "\ntouch=" + bImported.toUtf8() + "\nwait=" + cSaved.toUtf8() + "\n"));
+
+        // C's save, run from B's wait for its manager once B's days are in.
+        QTimer onBImported;
+        bool cDone = false;
+        std::optional<QStringList> cBoxes;
+        QObject::connect(&onBImported, &QTimer::timeout, [&] {
+            if (cDone || !QFile::exists(bImported))
+                return;
+            cDone = true;
+            onBImported.stop();
+            if (plan("run=" + real.toUtf8() + "\n") && c.ask(QStringLiteral("choose 10")) && c.ask(QStringLiteral("type 3:800:1700")))
+                cBoxes = c.ask(QStringLiteral("save"));
+            QFile(cSaved).open(QIODevice::WriteOnly);
+        });
+
+        chooseEmployee(b, QStringLiteral("10"));
+        typeDay(b, QStringLiteral("1:830:1800"));
+        b->hyou->setTopRow(5);
+        clickCell(b->hyou, 9, 4);
+        const int topRow = b->hyou->topRow();
+        onBImported.start(10);
+        QCOMPARE(clickSave(b), QStringList());
+        QVERIFY(cDone);
+        QCOMPARE(cBoxes, std::optional<QStringList>(QStringList()));
+        QCOMPARE(o.storedDay(QStringLiteral("10"), 20260403), QStringLiteral("800-1700"));
+
+        // The month as stored: B's day and C's, the cell and the scroll kept.
+        QCOMPARE(b->hyou->textMatrix(1, 2), QStringLiteral("8:30"));
+        QCOMPARE(b->hyou->textMatrix(3, 2), QStringLiteral("8:00"));
+        QCOMPARE(b->hyou->textMatrix(3, 3), QStringLiteral("17:00"));
+        QCOMPARE(b->hyou->row(), 9);
+        QCOMPARE(b->hyou->col(), 4);
+        QCOMPARE(b->hyou->topRow(), topRow);
+
+        // B's next save goes in with C's day kept.
+        QMap<QString, QString> expected{{QStringLiteral("10|1"), QStringLiteral("830-1800")},
+                                        {QStringLiteral("10|2"), QStringLiteral("900-1700")},
+                                        {QStringLiteral("10|3"), QStringLiteral("800-1700")}};
+        typeDay(b, QStringLiteral("2:900:1700"));
+        QCOMPARE(clickSave(b), QStringList());
         checkStored(o, expected);
     }
 
