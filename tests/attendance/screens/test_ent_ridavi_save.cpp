@@ -12,7 +12,14 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <QFileInfo>
+
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -243,6 +250,37 @@ private slots:
         v.click();
         QCOMPARE(v.queue().size(), 163);
         QTRY_VERIFY(!v.standInLog().isEmpty());
+    }
+
+    // Only a regular file is corsalix's run marker: a FIFO in its place
+    // neither holds the save up nor freezes the screen in its open.
+    void fifoInPlaceOfTheMarker()
+    {
+        Saving v;
+        v.installStandIn();
+        const QByteArray marker = QFile::encodeName(tree::runMarker(v.h.t.root(), QStringLiteral("corsalix")));
+        QDir().mkpath(QFileInfo(QString::fromLocal8Bit(marker)).absolutePath());
+        QCOMPARE(::mkfifo(marker.constData(), 0600), 0);
+        // Should the save block opening the FIFO, a writer lets it go after
+        // a minute and the test fails instead of hanging.
+        std::promise<void> saved;
+        std::future<void> savedYet = saved.get_future();
+        bool blocked = false;
+        std::thread watchdog([&] {
+            if (savedYet.wait_for(std::chrono::minutes(1)) == std::future_status::ready)
+                return;
+            blocked = true;
+            const int fd = ::open(marker.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        ScriptedPrompt none;
+        v.click();
+        saved.set_value();
+        watchdog.join();
+        QVERIFY(!blocked);
+        QCOMPARE(v.queue().size(), 163);
+        QCOMPARE(v.standInLog(), QStringLiteral("args 0\nroot %1\n").arg(v.h.t.root()));
     }
 
     void aClickDuringTheWaitDoesNothing()
