@@ -24,15 +24,20 @@ QStringList helpPageNames()
 
 QStringList installHelpPages(const QString& root)
 {
+    return installHelpPages(root, kPages);
+}
+
+QStringList installHelpPages(const QString& root, const QString& from)
+{
     const QString dir = tree::helpDir(root);
     if (!QDir().mkpath(dir))
         throw side_file::WriteError(dir, QStringLiteral("cannot create the folder"));
     QStringList written;
     for (const QString& name : helpPageNames()) {
-        QFile from(kPages + u'/' + name);
-        if (!from.open(QIODevice::ReadOnly))
-            throw side_file::WriteError(from.fileName(), QStringLiteral("help page missing from the installer"));
-        const QByteArray page = from.readAll();
+        QFile source(from + u'/' + name);
+        if (!source.open(QIODevice::ReadOnly))
+            throw side_file::ReadError(source.fileName(), source.errorString());
+        const QByteArray page = source.readAll();
         const QString path = dir + u'/' + name;
         side_file::removeSideFiles(path);
         QFile there(path);

@@ -85,7 +85,7 @@ QStringList copyPrograms(const QString& root, const QString& binDir, Scope scope
         side_file::removeSideFiles(to);
         QFile program(from);
         if (!program.open(QIODevice::ReadOnly))
-            throw side_file::WriteError(from, QStringLiteral("cannot read the program: ") + program.errorString());
+            throw side_file::ReadError(from, program.errorString());
         // Renamed over a running program's file, which runs on unharmed.
         side_file::putInPlace(to, program.readAll(), {}, program.permissions());
         copied << to;

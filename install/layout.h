@@ -26,7 +26,8 @@ Report layOutTree(const QString& root, const QByteArray& key, Scope scope = Scop
 
 // Copies the built programs of the scope found in binDir to their places in
 // the tree, each put in place once it reads back whole. Throws
-// side_file::WriteError naming the program that could not be copied.
+// side_file::ReadError naming a program in binDir that could not be read,
+// side_file::WriteError naming one that could not be put in place.
 QStringList copyPrograms(const QString& root, const QString& binDir, Scope scope = Scope::WholeTree);
 
 } // namespace install

@@ -174,6 +174,8 @@ int main(int argc, char** argv)
         err << "wq-install: " << e.message() << "\n";
     } catch (const DbError& e) {
         err << "wq-install: " << e.file() << ": " << e.message() << "\n";
+    } catch (const side_file::ReadError& e) {
+        err << "wq-install: cannot read " << e.file() << ": " << e.reason() << "\n";
     } catch (const side_file::WriteError& e) {
         err << "wq-install: " << e.file() << ": " << e.reason() << "\n";
     }

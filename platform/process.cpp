@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -94,23 +95,6 @@ QString Ending::describe() const
 
 namespace {
 
-// Children of startChild that still ran when they were left.
-std::vector<pid_t>& leftChildren()
-{
-    static std::vector<pid_t> children;
-    return children;
-}
-
-void reapLeftChildren()
-{
-    auto& left = leftChildren();
-    std::erase_if(left, [](pid_t child) {
-        int status = 0;
-        const pid_t r = ::waitpid(child, &status, WNOHANG);
-        return r == child || (r < 0 && errno == ECHILD);
-    });
-}
-
 // Spawns program with stdin from /dev/null and, when errFd >= 0, stderr
 // into it; in a session of its own when asked. The pid, or 0 with error.
 pid_t spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env, int errFd,
@@ -159,7 +143,6 @@ pid_t spawn(const QString& program, const QStringList& args, const QProcessEnvir
 
 pid_t startChild(const QString& program, const QStringList& args, const QProcessEnvironment& env, QString* error)
 {
-    reapLeftChildren();
     return spawn(program, args, env, -1, true, error);
 }
 
@@ -187,7 +170,18 @@ std::optional<Ending> endingOf(pid_t child)
 
 void leaveRunning(pid_t child)
 {
-    leftChildren().push_back(child);
+    // A thread of its own waits for the child's end, so that it never
+    // stays a zombie.
+    try {
+        std::thread([child] {
+            pid_t r = 0;
+            do
+                r = ::waitpid(child, nullptr, 0);
+            while (r < 0 && errno == EINTR);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the child stays a zombie until this process ends.
+    }
 }
 
 Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs, const QProcessEnvironment& env,
@@ -219,6 +213,7 @@ Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs
         }
         if (Clock::now() >= deadline) {
             ending.how = Ending::How::TimedOut;
+            leaveRunning(pid);
             break;
         }
         std::this_thread::sleep_for(pause);

@@ -34,7 +34,7 @@ struct Ending {
 
 // Starts a program, stdin from /dev/null, stdout inherited, stderr caught,
 // and waits up to timeoutMs for it to end. A child still running then is
-// left running (and no longer waited for). started, when given, runs once the
+// left running as leaveRunning() leaves it. started, when given, runs once the
 // child is there, before the wait.
 Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs,
                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
@@ -42,15 +42,16 @@ Ending runAndWait(const QString& program, const QStringList& args, int timeoutMs
 
 // Starts a child in a session of its own (it lives on when this process
 // ends), stdin from /dev/null, stdout and stderr this process's; its pid, or
-// 0 with error saying why it did not start. Follow it with endingOf(); a
-// child that is no longer followed is reaped by a later start.
+// 0 with error saying why it did not start. Follow it with endingOf() until
+// it ends, or leave it with leaveRunning().
 pid_t startChild(const QString& program, const QStringList& args, const QProcessEnvironment& env, QString* error);
 
 // How a child of startChild ended; nothing while it runs. Once told, the
 // child is gone.
 std::optional<Ending> endingOf(pid_t child);
 
-// Stops following a child that still runs.
+// Stops following a child that still runs: it is reaped as soon as it ends,
+// and endingOf() is not to be asked of it any more.
 void leaveRunning(pid_t child);
 
 } // namespace process

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +23,13 @@ struct flock wholeFile(short type)
     return fl;
 }
 
+// A marker is a regular file only: a FIFO or a device in its place is none.
+bool isRegularFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 RunMarker::~RunMarker()
@@ -32,21 +40,26 @@ RunMarker::~RunMarker()
 RunMarker::Acquisition RunMarker::acquire(const QString& path)
 {
     release();
-    auto cannotMake = [&](int error) {
+    auto cannotMake = [&](const QString& reason) {
         return Acquisition{Outcome::CannotMake,
-                           QStringLiteral("cannot make the run marker ") + path + QStringLiteral(": ") + qt_error_string(error)};
+                           QStringLiteral("cannot make the run marker ") + path + QStringLiteral(": ") + reason};
     };
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Without waiting: a FIFO in its place would hold a plain open for good.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
-        return cannotMake(errno);
+        return cannotMake(qt_error_string(errno));
+    if (!isRegularFile(fd)) {
+        ::close(fd);
+        return cannotMake(QStringLiteral("not a regular file"));
+    }
     struct flock fl = wholeFile(F_WRLCK);
     if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
         const int error = errno;
         ::close(fd);
         if (error == EAGAIN || error == EACCES)
             return {Outcome::Held, QString()};
-        return cannotMake(error);
+        return cannotMake(qt_error_string(error));
     }
     fd_ = fd;
     return {Outcome::Taken, QString()};
@@ -62,11 +75,11 @@ void RunMarker::release()
 
 bool RunMarker::isHeld(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct flock fl = wholeFile(F_WRLCK);
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    const bool held = isRegularFile(fd) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     ::close(fd);
     return held;
 }

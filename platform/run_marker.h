@@ -16,18 +16,22 @@ public:
     // What a try to take the marker came to; true when taken.
     struct Acquisition {
         Outcome outcome = Outcome::Taken;
-        QString reason; // CannotMake: "cannot make the run marker <file>: <system's error text>"
+        // CannotMake: "cannot make the run marker <file>: <why>", why being
+        // the system's error text or "not a regular file".
+        QString reason;
         explicit operator bool() const { return outcome == Outcome::Taken; }
     };
 
     // Takes the marker. Held: another holder has it. CannotMake: the file
     // cannot be opened or locked (a folder in its place, no right to it,
-    // no locks on its file system).
+    // no locks on its file system), or is no regular file (a FIFO or a
+    // device in its place).
     Acquisition acquire(const QString& path);
     bool held() const { return fd_ >= 0; }
     void release();
 
-    // Whether someone holds the marker, without taking it.
+    // Whether someone holds the marker, without taking it and without
+    // waiting; never for anything but a regular file.
     static bool isHeld(const QString& path);
 
 private:

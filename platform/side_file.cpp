@@ -87,7 +87,7 @@ QString readBackProblem(const QString& file, const QByteArray& bytes)
 
 } // namespace
 
-WriteError::WriteError(const QString& file, const QString& reason)
+FileError::FileError(const QString& file, const QString& reason)
     : std::runtime_error((file + QStringLiteral(": ") + reason).toStdString())
     , file_(file)
     , reason_(reason)

@@ -14,16 +14,28 @@
 // writer that is killed leaves at most a side file.
 namespace side_file {
 
-// A file that could not be put in place: names it and the reason.
-class WriteError : public std::runtime_error {
+// A file that could not be read or put in place: names it and the reason.
+class FileError : public std::runtime_error {
 public:
-    WriteError(const QString& file, const QString& reason);
+    FileError(const QString& file, const QString& reason);
     const QString& file() const { return file_; }
     const QString& reason() const { return reason_; }
 
 private:
     QString file_;
     QString reason_;
+};
+
+// A file that could not be put in place.
+class WriteError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// A file that could not be read, such as the source of one to put in place.
+class ReadError : public FileError {
+public:
+    using FileError::FileError;
 };
 
 // A new side name for path, of this caller only.

@@ -103,7 +103,7 @@ bool LockClient::acquire(std::chrono::milliseconds limit)
             setState(Idle);
         }
         shared().server_result = 1;
-        if (answered_)
+        if (asked_)
             prompt().tell(QStringLiteral("他のＰＣで登録中です。しばらくしてから、もう一度登録処理してください"),
                           QStringLiteral("登録処理中"));
         else
@@ -134,7 +134,7 @@ void LockClient::lock_connect()
     socket_->abort();
     received_.clear();
     abandoned_ = false;
-    answered_ = false;
+    asked_ = false;
     socket_->connectToHost(shared().server_name, static_cast<quint16>(deployment().lockPort));
 }
 
@@ -169,10 +169,9 @@ void LockClient::lock_on_answer(const QByteArray& answer)
 {
     const int state = shared().lock_state;
     if (state == Started && (answer == "stok" || answer == "your")) {
-        answered_ = true;
         lock_send_state();
     } else if (state == Started && answer == "st-1") {
-        answered_ = true;
+        asked_ = true;
         setState(Asked);
         lock_send_state();
     } else if (state == Asked && answer == "so-1") {

@@ -23,8 +23,9 @@ public:
     static LockClient& instance();
 
     // False when the lock was not had in time (server_result 1), after a box
-    // that tells a server that never answered from one that answered but
-    // kept the lock for another PC.
+    // that tells a server never asked for the lock (none there, or silent
+    // before the lock was asked for) from one that was asked and kept it for
+    // another PC.
     bool acquire(std::chrono::milliseconds limit);
     void release(std::chrono::milliseconds limit);
 
@@ -48,7 +49,7 @@ private:
     QTcpSocket* socket_;
     QByteArray received_; // an answer may come in pieces, or several in one
     bool abandoned_ = false; // the acquisition gave up: a late grant goes back at once
-    bool answered_ = false;  // an answer in its step came: every later step follows one
+    bool asked_ = false;     // the lock was asked for ("so" sent) in this acquisition
     QString mark_;
 };
 

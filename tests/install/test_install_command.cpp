@@ -219,6 +219,27 @@ private slots:
         QCOMPARE(setting(losys, "losystem", "サーバーＰＣ"), first.root());
     }
 
+    // A program beside the installer that cannot be read is told as a
+    // failure to read it, with the step it left undone.
+    void unreadableProgramIsAReadFailure()
+    {
+        FixtureTree t(false);
+        QTemporaryDir bin;
+        const QString copy = bin.filePath(QStringLiteral("wq-install"));
+        QVERIFY(QFile::copy(installer(), copy));
+        const QString dravinet = bin.filePath(QStringLiteral("dravinet"));
+        QVERIFY(QDir().mkpath(dravinet)); // as executable as a program, but no file to read
+
+        const Run r = run(copy, {});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^wq-install: ")));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("wq-install: cannot read %1: ").arg(dravinet)), qPrintable(r.err));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("not done: the programs. Run wq-install again to complete it.")),
+                 qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(tree::programExeDir(t.root()) + QStringLiteral("/dravinet")));
+    }
+
     // A second PC: its own tree for the program, the first tree's root for
     // every shared file.
     void secondPcStartsOnTheServerFiles()

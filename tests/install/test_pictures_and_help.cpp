@@ -1,4 +1,5 @@
 #include "install/help_pages.h"
+#include "install/layout.h"
 #include "install/pictures.h"
 #include "platform/paths.h"
 #include "platform/side_file.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -215,6 +217,45 @@ private slots:
         }
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
         QCOMPARE(side_file::removeSideFiles(path), QStringList());
+    }
+
+    // A source that cannot be read (a program that is a folder, a help page
+    // missing where the pages are read from) is a failure to read it, not to
+    // write, and nothing is put in its place.
+    void sourceThatCannotBeReadIsAReadFailure_data()
+    {
+        QTest::addColumn<bool>("program");
+        QTest::newRow("program") << true;
+        QTest::newRow("help page") << false;
+    }
+    void sourceThatCannotBeReadIsAReadFailure()
+    {
+        QFETCH(bool, program);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("root"));
+        const QString from = dir.filePath(QStringLiteral("from"));
+        const QString name = program ? QStringLiteral("dravinet") : QStringLiteral("001-1.htm");
+        const QString source = from + u'/' + name;
+        const QString placed = (program ? tree::programExeDir(root) : tree::helpDir(root)) + u'/' + name;
+        QVERIFY(QDir().mkpath(from));
+        if (program) {
+            QVERIFY(QDir().mkpath(source)); // as executable as a program, but no file to read
+        } else {
+            for (const QString& page : install::helpPageNames()) {
+                if (page != name)
+                    QVERIFY(QFile::copy(QStringLiteral(":/install/help/") + page, from + u'/' + page));
+            }
+        }
+        try {
+            program ? install::copyPrograms(root, from) : install::installHelpPages(root, from);
+            QFAIL("a source that cannot be read was copied");
+        } catch (const side_file::ReadError& e) {
+            QCOMPARE(e.file(), source);
+            QVERIFY(!e.reason().isEmpty());
+        } catch (const side_file::WriteError& e) {
+            QFAIL(qPrintable(QStringLiteral("taken for a write failure: ") + e.what()));
+        }
+        QVERIFY(!QFileInfo::exists(placed));
     }
 
     void installerLaysOutPicturesAndHelpWithoutADisplay()

@@ -1,11 +1,13 @@
 #include "platform/process.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-#include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using process::Ending;
@@ -23,6 +25,45 @@ std::optional<Ending> waitForEnding(pid_t child)
     return std::nullopt;
 }
 
+// A FIFO that a child of /bin/sh reads a line from: the child waits there
+// until the test lets it go. The test holds the FIFO open for writing, so
+// neither side blocks in opening it.
+class Gate {
+public:
+    Gate()
+    {
+        const QByteArray name = QFile::encodeName(path());
+        if (dir_.isValid() && ::mkfifo(name.constData(), 0600) == 0)
+            fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    }
+    ~Gate()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+
+    bool ready() const { return fd_ >= 0; }
+    QString path() const { return dir_.filePath(QStringLiteral("gate")); }
+    // Arguments of /bin/sh for a child that ends with exitCode once let go.
+    QStringList waitThenExit(int exitCode) const
+    {
+        return {QStringLiteral("-c"), QStringLiteral("read -r line < \"$1\"; exit \"$2\""), QStringLiteral("sh"), path(),
+                QString::number(exitCode)};
+    }
+    bool letGo() const { return ::write(fd_, "\n", 1) == 1; }
+
+private:
+    QTemporaryDir dir_;
+    int fd_ = -1;
+};
+
+bool gone(pid_t pid)
+{
+    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
 } // namespace
 
 class TestProcess : public QObject {
@@ -33,17 +74,14 @@ private slots:
     // it ends, how it ended told once.
     void childOfItsOwnSession()
     {
-        QTemporaryDir dir;
-        const QString gate = dir.filePath(QStringLiteral("gate"));
-        const QStringList waitsForGate{QStringLiteral("-c"),
-                                       QStringLiteral("while [ ! -e \"$1\" ]; do sleep 0.02; done; exit 3"),
-                                       QStringLiteral("sh"), gate};
-        const pid_t child = process::startChild(QStringLiteral("/bin/sh"), waitsForGate,
+        Gate gate;
+        QVERIFY(gate.ready());
+        const pid_t child = process::startChild(QStringLiteral("/bin/sh"), gate.waitThenExit(3),
                                                 QProcessEnvironment::systemEnvironment(), nullptr);
         QVERIFY(child > 0);
         QCOMPARE(::getsid(child), child);
         QVERIFY(!process::endingOf(child));
-        QFile(gate).open(QIODevice::WriteOnly);
+        QVERIFY(gate.letGo());
         std::optional<Ending> end = waitForEnding(child);
         QVERIFY(end);
         QCOMPARE(end->describe(), QStringLiteral("exit code 3"));
@@ -62,28 +100,19 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    // A child left running is reaped by a later start, not left a zombie.
+    // A child left running is reaped as soon as it ends, with no later
+    // start to do it: it does not stay a zombie.
     void childLeftRunningIsReaped()
     {
-        QTemporaryDir dir;
-        const QString gate = dir.filePath(QStringLiteral("gate"));
-        const pid_t left = process::startChild(
-            QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$1\" ]; do sleep 0.02; done"), QStringLiteral("sh"), gate},
-            QProcessEnvironment::systemEnvironment(), nullptr);
+        Gate gate;
+        QVERIFY(gate.ready());
+        const pid_t left = process::startChild(QStringLiteral("/bin/sh"), gate.waitThenExit(0),
+                                               QProcessEnvironment::systemEnvironment(), nullptr);
         QVERIFY(left > 0);
         process::leaveRunning(left);
-        QFile(gate).open(QIODevice::WriteOnly);
-        const auto zombie = [left] {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(left));
-            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(zombie(), 10000);
-        const pid_t next = process::startChild(QStringLiteral("/bin/true"), {}, QProcessEnvironment::systemEnvironment(),
-                                               nullptr);
-        QVERIFY(next > 0);
-        QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(left)));
-        QVERIFY(waitForEnding(next));
+        QVERIFY(!gone(left)); // it waits at the gate
+        QVERIFY(gate.letGo());
+        QTRY_VERIFY_WITH_TIMEOUT(gone(left), 60000);
     }
 
     void detachedProgramStarts()
@@ -136,10 +165,9 @@ private slots:
             QCOMPARE(seen, e.pid);
         }
         if (e.how == Ending::How::TimedOut) {
-            // Left running; the test ends it by its pid.
-            QCOMPARE(::kill(e.pid, 0), 0);
-            ::kill(e.pid, SIGKILL);
-            ::waitpid(e.pid, nullptr, 0);
+            // Left running; once the test ends it, it is reaped, not left a zombie.
+            QCOMPARE(::kill(e.pid, SIGKILL), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(gone(e.pid), 60000);
         }
     }
 };

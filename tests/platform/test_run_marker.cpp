@@ -2,11 +2,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 class TestRunMarker : public QObject {
     Q_OBJECT
@@ -36,32 +45,54 @@ private slots:
         QVERIFY(!RunMarker::isHeld(marker));
     }
 
-    // A marker that cannot be made is told apart from one that is held.
+    // Something in the marker's place that no program can take as its
+    // marker: told apart from a held marker, and never seen as held.
     void cannotBeMade_data()
     {
-        QTest::addColumn<QString>("blocker"); // a folder made there, or a file
+        QTest::addColumn<QString>("kind"); // what is made at blocker: folder, file or fifo
+        QTest::addColumn<QString>("blocker");
         QTest::addColumn<QString>("marker");
-        QTest::addColumn<int>("error");
-        QTest::newRow("a folder in its place") << "run/corsalix.lock/" << "run/corsalix.lock" << EISDIR;
-        QTest::newRow("a file in place of its folder") << "run" << "run/corsalix.lock" << ENOTDIR;
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a folder in its place")
+            << "folder" << "run/corsalix.lock" << "run/corsalix.lock" << qt_error_string(EISDIR);
+        QTest::newRow("a file in place of its folder")
+            << "file" << "run" << "run/corsalix.lock" << qt_error_string(ENOTDIR);
+        QTest::newRow("a FIFO in its place")
+            << "fifo" << "run/corsalix.lock" << "run/corsalix.lock" << QStringLiteral("not a regular file");
     }
     void cannotBeMade()
     {
+        QFETCH(QString, kind);
         QFETCH(QString, blocker);
         QFETCH(QString, marker);
-        QFETCH(int, error);
+        QFETCH(QString, why);
         QTemporaryDir dir;
         const QString path = dir.path() + u'/' + marker;
-        if (blocker.endsWith(u'/')) {
-            QVERIFY(QDir().mkpath(dir.path() + u'/' + blocker));
-        } else {
-            QFile file(dir.path() + u'/' + blocker);
+        const QString blockerPath = dir.path() + u'/' + blocker;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(blockerPath));
+        } else if (kind == QLatin1String("file")) {
+            QFile file(blockerPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(blockerPath).absolutePath()));
+            QCOMPARE(::mkfifo(QFile::encodeName(blockerPath).constData(), 0644), 0);
         }
+
+        // Looked at off this thread, so that an open that waits for a FIFO's
+        // writer fails the test instead of hanging it.
+        auto looked = std::async(std::launch::async, [path] { return RunMarker::isHeld(path); });
+        if (looked.wait_for(60s) != std::future_status::ready) {
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK); // lets it go
+            ::close(writer);
+            QFAIL("looking at the marker waited");
+        }
+        QVERIFY(!looked.get());
+
         RunMarker mine;
         const RunMarker::Acquisition taken = mine.acquire(path);
         QVERIFY(taken.outcome == RunMarker::Outcome::CannotMake);
-        QVERIFY2(taken.reason.contains(path) && taken.reason.contains(qt_error_string(error)), qPrintable(taken.reason));
+        QCOMPARE(taken.reason, QStringLiteral("cannot make the run marker ") + path + QStringLiteral(": ") + why);
         QVERIFY(!mine.held());
     }
 

@@ -92,8 +92,9 @@ private slots:
         QCOMPARE(shown, (QStringList{"●", "◎", "○", ""}));
     }
 
-    // A server that never answers is unreachable; one that answered but
-    // kept the lock is busy with another PC's save.
+    // Only a server that was asked for the lock ("so" sent) and kept it is
+    // busy with another PC's save; one never asked is unreachable, whatever
+    // it answered before.
     void lockNotHadInTime_data()
     {
         QTest::addColumn<bool>("listening");
@@ -101,12 +102,15 @@ private slots:
         QTest::addColumn<QString>("shown"); // "title|text"
         const QString noAccess = kNoAccessTitle + u'|' + kNoAccess;
         const QString busy = kBusyTitle + u'|' + kBusy;
-        QTest::newRow("nothing listens") << false << QByteArrayList{} << noAccess;
-        QTest::newRow("server stays silent") << true << QByteArrayList{"-"} << noAccess;
-        QTest::newRow("address answered, then silent") << true << QByteArrayList{"", "-"} << busy;
-        QTest::newRow("held by another PC: no grant") << true << QByteArrayList{"", "", "-"} << busy;
-        QTest::newRow("held by another PC: start over, no grant")
+        QTest::newRow("nothing listens: unreachable") << false << QByteArrayList{} << noAccess;
+        QTest::newRow("silent to the address: unreachable") << true << QByteArrayList{"-"} << noAccess;
+        QTest::newRow("address answered, silent before the ask: unreachable")
+            << true << QByteArrayList{"", "-"} << noAccess;
+        QTest::newRow("asked, no grant: busy") << true << QByteArrayList{"", "", "-"} << busy;
+        QTest::newRow("asked, start over, asked again, no grant: busy")
             << true << QByteArrayList{"", "", "your", "", "-"} << busy;
+        QTest::newRow("asked, start over, silent before the next ask: busy")
+            << true << QByteArrayList{"", "", "your", "-"} << busy;
     }
 
     void lockNotHadInTime()
@@ -141,12 +145,13 @@ private slots:
         QTest::addColumn<QByteArrayList>("script");
         QTest::addColumn<QByteArrayList>("sent");
         QTest::addColumn<QString>("told"); // an answer out of step is no answer
-        QTest::newRow("grant as the answer to the address")
+        QTest::newRow("grant as the answer to the address: not asked, unreachable")
             << QByteArrayList{"so-1"} << QByteArrayList{"127.0.0.1##"} << kNoAccess;
-        QTest::newRow("late first answer") << QByteArrayList{"@400stok"} << QByteArrayList{"127.0.0.1##"} << kNoAccess;
-        QTest::newRow("late ready, then noise")
-            << QByteArrayList{"", "@400st-1|\r\n|stok|your"} << QByteArrayList{"127.0.0.1##", "st"} << kBusy;
-        QTest::newRow("start over after asking")
+        QTest::newRow("late first answer: not asked, unreachable")
+            << QByteArrayList{"@400stok"} << QByteArrayList{"127.0.0.1##"} << kNoAccess;
+        QTest::newRow("late ready, then noise: not asked, unreachable")
+            << QByteArrayList{"", "@400st-1|\r\n|stok|your"} << QByteArrayList{"127.0.0.1##", "st"} << kNoAccess;
+        QTest::newRow("late start over after asking: busy")
             << QByteArrayList{"", "", "@400your|st-1"} << QByteArrayList{"127.0.0.1##", "st", "so"} << kBusy;
     }
     void nothingSentAfterGivingUp()

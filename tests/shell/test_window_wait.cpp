@@ -2,10 +2,15 @@
 #include "shell/shared_state.h"
 #include "shell/window_wait.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -27,10 +32,27 @@ class TestWindowWait : public QObject {
 private slots:
     void initTestCase() { shared().server_root = root_.path(); }
 
+    // Not running: answered without a single step, whatever else is there.
+    void notRunningAnswersAtOnce_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("another title's program runs") << false;
+        QTest::newRow("a FIFO in place of the marker, never opened for writing") << true;
+    }
     void notRunningAnswersAtOnce()
     {
+        QFETCH(bool, fifo);
         QProcess other;
         startHolder(other, QStringLiteral("plunbera")); // another title does not count
+        const QString marker = tree::runMarker(root_.path(), QStringLiteral("corsalix"));
+        const auto removeFifo = qScopeGuard([&] {
+            if (fifo)
+                QFile::remove(marker);
+        });
+        if (fifo) {
+            QVERIFY(QDir().mkpath(QFileInfo(marker).absolutePath()));
+            QCOMPARE(::mkfifo(QFile::encodeName(marker).constData(), 0644), 0);
+        }
         bool stepped = false;
         QObject scope; // the timer goes with the test
         QTimer::singleShot(0, &scope, [&stepped] { stepped = true; });
