@@ -126,11 +126,6 @@ LockWatch::~LockWatch()
     sqlite3_vfs_register(underlying, 1);
 }
 
-int LockWatch::refused() const
-{
-    return refusals;
-}
-
 bool LockWatch::waitForRefusal(const std::function<bool()>& stop, std::chrono::milliseconds limit) const
 {
     const auto giveUp = std::chrono::steady_clock::now() + limit;

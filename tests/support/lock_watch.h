@@ -15,8 +15,6 @@ public:
     LockWatch(const LockWatch&) = delete;
     LockWatch& operator=(const LockWatch&) = delete;
 
-    // Locks refused so far.
-    int refused() const;
     // Waits until a lock was refused or stop() holds, at most limit; whether
     // a lock was refused.
     bool waitForRefusal(const std::function<bool()>& stop, std::chrono::milliseconds limit) const;
