@@ -83,6 +83,13 @@ void tellNotStarted()
 // given back with the records, so a save that comes meanwhile waits for it
 // and then finds these records queued, or once imported, the period
 // changed. Throws DbError with nothing written.
+//
+// The step rests on one rule: only the import writes attendance rows, and it
+// commits them before the manager has the cleaner delete their records from
+// the queue. So a save holding the queue's lock finds an earlier save's
+// records either still queued or stored. The stored period is read only
+// under that lock: read before it, an import could commit and the cleaner
+// empty the queue in between, and this save would go in over them.
 SaveResult writeUnlessOverwriting(const std::vector<QueueRecord>& records, const TreeFiles& files,
                                   const std::function<QDateTime()>& clock, const SaveTarget& target)
 {
