@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <future>
+#include <optional>
 
 using namespace attendance;
 
@@ -84,9 +85,14 @@ struct Save {
     // A stored day of an employee.
     void store(long long employee, int date, int arrival) const
     {
-        files.syudata().exec(QStringLiteral(R"(INSERT INTO "syumei" ("社員システム番号","出社日","出社時間","退社時間",
-                                               "休憩時間","勤務時間") VALUES (?,?,?,1700,100,800))"),
-                             {employee, date, arrival});
+        Db syudata = files.syudata();
+        store(syudata, employee, date, arrival);
+    }
+    static void store(Db& syudata, long long employee, int date, int arrival)
+    {
+        syudata.exec(QStringLiteral(R"(INSERT INTO "syumei" ("社員システム番号","出社日","出社時間","退社時間",
+                                       "休憩時間","勤務時間") VALUES (?,?,?,1700,100,800))"),
+                     {employee, date, arrival});
     }
 };
 
@@ -360,6 +366,41 @@ private slots:
         QCOMPARE(second.get(), SaveResult::QueuedBefore);
         QVERIFY(metInTheStep);
         QCOMPARE(s.queued(), 3);
+        QVERIFY(p.done());
+    }
+
+    // An earlier save's import comes while this save waits for the queue's
+    // write lock: the import stores a day of the month, and the cleaner
+    // deletes the earlier records and lets the queue go. The save reads the
+    // stored month only once it holds the lock, so it finds it changed and
+    // queues nothing.
+    void importWhileWaitingForTheQueue()
+    {
+        Save s;
+        {
+            Db queue = s.files.reception(1);
+            write_records(queue, kRecords); // the earlier save's
+        }
+        // Opened beforehand: while the save waits for the lock, only the two
+        // writes run.
+        Db syudata = s.files.syudata();
+        Db cleaner = s.files.reception(1);
+        std::optional<Tx> cleaning(std::in_place, cleaner);
+        ScriptedPrompt p;
+        p.expectTell(QString());
+        LockWatch locks;
+
+        std::future<SaveResult> save = std::async(std::launch::async, [&] { return s.run(); });
+        const bool waited = locks.waitForRefusal(
+            [&] { return save.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            std::chrono::seconds(60));
+        Save::store(syudata, 1, 20260401, 800);
+        cleaner.execScript(QStringLiteral(R"(DELETE FROM "jyusin")"));
+        cleaning->commit();
+        QCOMPARE(save.get(), SaveResult::StoredMeanwhile);
+        QVERIFY(waited);
+        QCOMPARE(s.calls.join(u'|'), QStringLiteral("lock|wait corsalix|unlock 0"));
+        QCOMPARE(s.queued(), 0);
         QVERIFY(p.done());
     }
 
