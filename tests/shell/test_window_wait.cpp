@@ -10,7 +10,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -53,10 +58,27 @@ private slots:
             QVERIFY(QDir().mkpath(QFileInfo(marker).absolutePath()));
             QCOMPARE(::mkfifo(QFile::encodeName(marker).constData(), 0644), 0);
         }
+        // Should the look block opening the FIFO, a writer lets it go after
+        // a minute and the test fails instead of hanging.
+        std::promise<void> answered;
+        std::future<void> answeredYet = answered.get_future();
+        bool blocked = false;
+        std::thread watchdog([&] {
+            if (answeredYet.wait_for(1min) == std::future_status::ready)
+                return;
+            blocked = true;
+            const int fd = ::open(QFile::encodeName(marker).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
         bool stepped = false;
         QObject scope; // the timer goes with the test
         QTimer::singleShot(0, &scope, [&stepped] { stepped = true; });
-        QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 5s, 1s), 0);
+        const int answer = wait_window_closed(QStringLiteral("corsalix"), 5s, 1s);
+        answered.set_value();
+        watchdog.join();
+        QVERIFY(!blocked);
+        QCOMPARE(answer, 0);
         QVERIFY(!stepped); // not even one step: no event was processed
         other.kill();
         other.waitForFinished();
