@@ -64,6 +64,14 @@ bool gone(pid_t pid)
     return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
+// Whether a child whose end is known to come is reaped within ten seconds.
+bool goneSoon(pid_t pid)
+{
+    for (int i = 0; i < 1000 && !gone(pid); ++i)
+        QTest::qWait(10);
+    return gone(pid);
+}
+
 } // namespace
 
 class TestProcess : public QObject {
@@ -112,7 +120,7 @@ private slots:
         process::leaveRunning(left);
         QVERIFY(!gone(left)); // it waits at the gate
         QVERIFY(gate.letGo());
-        QTRY_VERIFY_WITH_TIMEOUT(gone(left), 60000);
+        QVERIFY2(goneSoon(left), "let go, yet not reaped");
     }
 
     void detachedProgramStarts()
@@ -167,7 +175,7 @@ private slots:
         if (e.how == Ending::How::TimedOut) {
             // Left running; once the test ends it, it is reaped, not left a zombie.
             QCOMPARE(::kill(e.pid, SIGKILL), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(gone(e.pid), 60000);
+            QVERIFY2(goneSoon(e.pid), "killed, yet not reaped");
         }
     }
 };
