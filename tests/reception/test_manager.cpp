@@ -3,6 +3,7 @@
 #include "tests/reception/reception_tree.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 
@@ -10,10 +11,8 @@
 #include <future>
 #include <memory>
 
-#include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 using namespace reception;
 using namespace std::chrono_literals;
@@ -53,15 +52,21 @@ class TestManager : public QObject {
         f.write(plan.join(u'\n').toUtf8() + '\n');
     }
 
-    // Ends a stand-in left running, by the pid it noted.
-    void endStandIn(const QString& name)
+    // Ends a stand-in the run left running, by the pid it noted; whether it
+    // is gone within ten seconds. The run handed it to the reaper, which
+    // alone waits for it: gone is its /proc entry gone.
+    bool endStandIn(const QString& name)
     {
         QFile f(tree_->notePath(name) + ".pid");
         if (!f.open(QIODevice::ReadOnly))
-            return;
+            return true;
         const pid_t pid = f.readAll().trimmed().toInt();
-        if (pid > 0 && ::kill(pid, SIGKILL) == 0)
-            ::waitpid(pid, nullptr, 0);
+        if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+            return true;
+        const QString entry = QStringLiteral("/proc/%1").arg(pid);
+        for (int i = 0; i < 1000 && QFileInfo::exists(entry); ++i)
+            QTest::qWait(10);
+        return !QFileInfo::exists(entry);
     }
 
 private slots:
@@ -169,9 +174,10 @@ private slots:
         }
 
         const ManagerEnd end = 処理({}, quick(std::chrono::milliseconds(limitMs)));
-        endStandIn("alpha");
+        const bool standInEnded = endStandIn("alpha");
         if (chmod)
             QFile::setPermissions(alpha, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(standInEnded, "the stand-in left running was killed, yet not reaped");
         QCOMPARE(end.exitCode, exitCode);
         QCOMPARE(t.queueCount(), exitCode == 0 ? 0 : 3);
         const QString log = t.logMessages().join(u'\n');
