@@ -364,8 +364,9 @@ private slots:
             QCOMPARE(v.queue(), QStringList{QStringLiteral("99|earlier")});
     }
 
-    // A save whose corsalix did not end with 0 within the wait says that its
-    // days are queued and not in the database yet, and what brings them in.
+    // A save whose corsalix did not end with 0 within the wait says so, that
+    // choosing the employee again shows what is stored, and what brings in
+    // whatever still waits.
     void corsalixThatDidNotImportIsReported_data()
     {
         QTest::addColumn<QByteArray>("plan");
@@ -399,9 +400,12 @@ private slots:
         const QString box = boxes.shown().first();
         QVERIFY2(box.startsWith(QStringLiteral("取り込み未完了|")), qPrintable(box));
         // The import may have stored the days before a later program of
-        // its run failed: the box says only that it did not finish.
-        QVERIFY2(box.contains(QStringLiteral("取り込みが終わりませんでした")), qPrintable(box));
+        // its run failed, and emptied the queue: the box claims neither that
+        // the days wait nor that they are missing.
+        QVERIFY2(box.contains(QStringLiteral("待ち時間のうちに正常に終わりませんでした")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("社員を選択し直すと、登録済みの内容が表示されます")), qPrintable(box));
         QVERIFY2(!box.contains(QStringLiteral("取り込まれていません")), qPrintable(box));
+        QVERIFY2(!box.contains(QStringLiteral("受信待ちのまま残っています")), qPrintable(box));
         QVERIFY2(box.contains(QStringLiteral("次に登録したとき")) && box.contains(QStringLiteral("corsalix")), qPrintable(box));
         QCOMPARE(v.queue().size(), 163);
         QVERIFY(v.flagsKept());
