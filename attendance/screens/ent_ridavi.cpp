@@ -42,6 +42,10 @@ const QColor kOutside(224, 224, 224);
 const QColor kLightGreen(192, 255, 192);
 
 const QString kNoEmployeeText = QStringLiteral("社員を選択してから入力してください");
+const QString kNotReadText = QStringLiteral("出勤データを読めませんでした。");
+const QString kSavedNotReadText =
+    QStringLiteral("登録は済んでいますが、登録後の出勤データを読み直せませんでした。\n"
+                   "社員を選択し直すと、登録した内容が表示されます。");
 const QString kNoEmployeeTitle = QStringLiteral("社員未選択");
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& twipsRect)
@@ -512,14 +516,14 @@ void ent_ridavi::社員選択処理()
     atai->hide();
     if (!employee_ || employee_->systemNumber == 0)
         return;
-    if (!loadPeriod())
+    if (!loadPeriod(kNotReadText))
         return;
     hyou_day->setCurrentCell(daycount::Count, 0);
     hyou->setCurrentCell(row::FirstDay, col::Arrival);
     edit_cell = {col::Arrival, row::FirstDay};
 }
 
-bool ent_ridavi::loadPeriod()
+bool ent_ridavi::loadPeriod(const QString& notRead)
 {
     書式設定();
     書式設定_日();
@@ -542,7 +546,7 @@ bool ent_ridavi::loadPeriod()
         書式設定_日();
         drawDayGrid();
         drawCountGrid();
-        screen_parts::tellFailure(QStringLiteral("出勤データを読めませんでした。"), e);
+        screen_parts::tellFailure(notRead, e);
         return false;
     }
     drawDayGrid();
@@ -558,7 +562,7 @@ void ent_ridavi::showSavedPeriod()
     const bool editing = editor_->isOpen();
     parkChooser(-5000);
     atai->hide();
-    if (!loadPeriod())
+    if (!loadPeriod(kSavedNotReadText))
         return;
     // The work type may have other columns now.
     const auto within = [](int i, int count) { return std::clamp(i, 0, std::max(count - 1, 0)); };

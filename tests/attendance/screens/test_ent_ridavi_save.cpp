@@ -198,6 +198,26 @@ private slots:
         QVERIFY(v.s->isEnabled());
     }
 
+    // A save that went in whose month cannot be read back says that it went
+    // in, and that choosing the employee again shows it.
+    void savedButNotReadBack()
+    {
+        Saving v;
+        // A manager that ends with 0 once it has spoilt the data file (touch=
+        // writes one line over it): the save went in, reading it back fails.
+        v.installStandInWith("touch=" + QFile::encodeName(tree::syudataDb(v.h.t.root())) + "\nexit=0\n");
+        TellLog boxes;
+        v.click();
+        QCOMPARE(boxes.shown().size(), 1);
+        const QString box = boxes.shown().first();
+        QVERIFY2(box.startsWith(QStringLiteral("データベースエラー|登録は済んでいます")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("読み直せませんでした")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("社員を選択し直す")), qPrintable(box));
+        QCOMPARE(v.queue().size(), 163);
+        QVERIFY(v.s->syainsyscd->text().isEmpty()); // the employee is forgotten
+        QVERIFY(v.s->isEnabled());
+    }
+
     void unchangedPeriodSendsNothingAndTakesNoLock()
     {
         AttendanceHarness h;
