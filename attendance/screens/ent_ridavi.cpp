@@ -559,7 +559,6 @@ void ent_ridavi::showSavedPeriod()
     const int row = hyou->row(), col = hyou->col(), top = hyou->topRow(), left = hyou->leftCol();
     const int countCol = hyou_day->col(), countLeft = hyou_day->leftCol();
     const std::array<int, 2> cell = edit_cell;
-    const bool editing = editor_->isOpen();
     parkChooser(-5000);
     atai->hide();
     if (!loadPeriod(kSavedNotReadText))
@@ -572,8 +571,16 @@ void ent_ridavi::showSavedPeriod()
     hyou_day->setLeftCol(within(countLeft, hyou_day->cols()));
     hyou_day->setCurrentCell(daycount::Count, within(countCol, hyou_day->cols()));
     edit_cell = {within(cell[0], hyou->cols()), within(cell[1], hyou->rows())};
-    if (editing)
-        editor_->place();
+}
+
+void ent_ridavi::resumeTyping()
+{
+    if (!employeeChosen())
+        return;
+    入力フォーム();
+    const QWidget* typing = window()->focusWidget();
+    if (typing != atai && typing != kyucom)
+        hyou->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Computation ------------------------------------------------------
@@ -793,22 +800,24 @@ void ent_ridavi::保存処理()
         return;
     commitEditing();
     const std::vector<QueueRecord> records = build_save_records(sheet_, period_, employee_.value_or(Employee{}));
-    if (records.empty())
-        return;
-    saving_ = true;
-    setEnabled(false);
-    const auto done = qScopeGuard([this] {
-        // Clicks held back while the save waited reach the disabled screen
-        // now and do nothing.
-        QCoreApplication::processEvents();
-        saving_ = false;
-        setEnabled(true);
-    });
-    // Once imported, the screen shows the period as stored, which is then
-    // what the next save is checked against.
-    if (save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock, shown_)
-        == SaveResult::Saved)
-        showSavedPeriod();
+    if (!records.empty()) {
+        saving_ = true;
+        setEnabled(false);
+        const auto done = qScopeGuard([this] {
+            // Clicks held back while the save waited reach the disabled
+            // screen now and do nothing.
+            QCoreApplication::processEvents();
+            saving_ = false;
+            setEnabled(true);
+        });
+        // Once imported, the screen shows the period as stored, which is
+        // then what the next save is checked against.
+        if (save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock, shown_)
+            == SaveResult::Saved)
+            showSavedPeriod();
+    }
+    // The disabled screen lost the focus and the commit closed the editor.
+    resumeTyping();
 }
 
 void registerAttendanceScreens(ScreenRegistry& registry)

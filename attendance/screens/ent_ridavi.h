@@ -95,6 +95,10 @@ private:
     // After a save that was imported: the period as stored now, the current
     // cells and the scroll positions kept.
     void showSavedPeriod();
+    // After a save, with an employee chosen: the current cell takes its
+    // editor or chooser with the focus, as a click on it gives them; a cell
+    // that takes neither leaves the focus on the day grid.
+    void resumeTyping();
     void setEmployee(std::optional<attendance::Employee> employee);
     void forgetEmployee();
     attendance::Period chosenPeriod() const;

@@ -6,6 +6,7 @@
 #include "tests/support/lock_server.h"
 #include "tests/support/scripted_prompt.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -196,6 +197,54 @@ private slots:
         for (int r = 1; r <= 30; ++r)
             QVERIFY(v.s->sheet().hyou_system.text(r, 2).isEmpty());
         QVERIFY(v.s->isEnabled());
+    }
+
+    // After a save the editor is back over the cell that was current, and
+    // typing goes on there: the keys go to whatever has the focus, as a
+    // user's would. An imported save shows the month as stored (here, where
+    // the stand-in imported nothing, empty); one that was not keeps what was
+    // typed, the digit the save committed included.
+    void typingGoesOnAfterTheSave_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QByteArray>("plan"); // of the stand-in manager; "" imported
+        QTest::addColumn<QString>("typed");   // 1000 as the cell shows it
+        QTest::newRow("arrival") << 5 << 2 << QByteArray() << "10:00";
+        QTest::newRow("a work kind, scrolled to") << 28 << 10 << QByteArray() << "10:00";
+        QTest::newRow("remark") << 12 << 6 << QByteArray() << "1000";
+        QTest::newRow("arrival, not imported") << 5 << 2 << QByteArray("exit=1\n") << "10:00";
+    }
+    void typingGoesOnAfterTheSave()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QByteArray, plan);
+        QFETCH(QString, typed);
+        Saving v;
+        if (plan.isEmpty())
+            v.installStandIn();
+        else
+            v.installStandInWith(plan);
+        clickCell(v.s->hyou, row, col);
+        QTest::keyClicks(v.s->atai, QStringLiteral("7"));
+        const int top = v.s->hyou->topRow(), left = v.s->hyou->leftCol();
+        TellLog boxes;
+        v.click();
+        QCOMPARE(boxes.shown().size(), plan.isEmpty() ? 0 : 1);
+        QCOMPARE(v.s->hyou->textMatrix(1, 2).isEmpty(), plan.isEmpty());
+        QCOMPARE(v.s->hyou->textMatrix(row, col).isEmpty(), plan.isEmpty());
+        QCOMPARE(v.s->hyou->row(), row);
+        QCOMPARE(v.s->hyou->col(), col);
+        QCOMPARE(v.s->hyou->topRow(), top);
+        QCOMPARE(v.s->hyou->leftCol(), left);
+
+        QWidget* typing = QApplication::focusWidget();
+        QVERIFY(typing);
+        QTest::keyClicks(typing, QStringLiteral("1000"));
+        QTest::keyClick(typing, Qt::Key_Return);
+        QCOMPARE(v.s->hyou->textMatrix(row, col), typed);
+        QVERIFY(!v.s->sheet().hyou_system.text(row, 2).isEmpty());
     }
 
     // A save that went in whose month cannot be read back says that it went
