@@ -35,7 +35,8 @@ struct Employee {
     QString name;            // 社員名
 };
 
-// Fields 3 and 4 (the write time) are left empty: write_records stamps them.
+// Fields 3 and 4 (the write time) are left empty: append_records stamps
+// them as it queues the record.
 QueueRecord attendance_record(const Sheet& sheet, const DayEntry& entry, const Employee& employee);
 // One per work-kind column of hyou, left to right.
 std::vector<QueueRecord> worktime_records(const Sheet& sheet, const DayEntry& entry, long long employee);

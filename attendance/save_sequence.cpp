@@ -39,25 +39,31 @@ QString queuedBeforeText(ManagerRun run)
         return kQueuedBeforeLead
             + QStringLiteral("それを取り込みました。入力した内容は登録していません。社員を選択し直すと"
                              "取り込まれた内容が表示されますので、入力し直してから登録してください。");
+    case ManagerRun::StillRunning:
+        return kQueuedBeforeLead
+            + QStringLiteral("取り込みを始めましたが、まだ実行中です。前のデータは取り込みが終わると自動的に"
+                             "登録されます。入力した内容は登録していません。しばらくしてから社員を選択し直すと"
+                             "取り込まれた内容が表示されますので、入力し直してから登録してください。");
     case ManagerRun::NotStarted:
         return kQueuedBeforeLead
             + QStringLiteral("受信プログラム corsalix を起動できず、取り込めませんでした。前のデータは受信待ちのまま"
                              "残っています。入力した内容は登録していません。サーバーで corsalix を起動できるように"
                              "直してから、社員を選択し直して登録してください。");
     case ManagerRun::Failed:
-    case ManagerRun::StillRunning:
         break;
     }
+    // It may have stored the earlier days before a later program of its run
+    // failed: whether they are in shows once the employee is chosen again.
     return kQueuedBeforeLead
-        + QStringLiteral("取り込みを始めましたが、待ち時間のうちに正常に終わりませんでした。前のデータは受信待ちの"
-                         "まま残っています。入力した内容は登録していません。サーバーで corsalix を実行するか、"
-                         "取り込みの不具合を直してから、社員を選択し直して登録してください。");
+        + QStringLiteral("取り込みを始めましたが、正常に終わりませんでした。入力した内容は登録していません。"
+                         "社員を選択し直すと登録済みの内容が表示されます。前のデータが表示されないときは、"
+                         "サーバーで corsalix を実行するか、取り込みの不具合を直してから登録してください。");
 }
 
 const QString kNotImportedText =
-    QStringLiteral("登録したデータの取り込みが終わりませんでした。\n"
-                   "データは受信待ちのまま残っています。いずれかのＰＣで次に登録したとき、"
-                   "またはサーバーで corsalix を実行したときに取り込みが終わります。");
+    QStringLiteral("登録したデータの取り込みが、待ち時間のうちに正常に終わりませんでした。\n"
+                   "社員を選択し直すと、登録済みの内容が表示されます。まだ取り込まれていないデータは、"
+                   "いずれかのＰＣで次に登録したとき、またはサーバーで corsalix を実行したときに取り込まれます。");
 
 // Starts corsalix of the server root on that root with this PC's
 // deployment file.
@@ -173,8 +179,8 @@ SaveResult save_records(const std::vector<QueueRecord>& records, const TreeFiles
     }
     if (written == SaveResult::QueuedBefore) {
         // Records wait and no manager runs: an earlier import failed, or the
-        // save that queued them has yet to start its own. Either way this
-        // start brings them in.
+        // save that queued them has yet to start its own. This start is
+        // for them; the box says how far it came within the wait.
         prompt().tell(queuedBeforeText(startManager(files, parts)), kRefusedTitle, Prompt::Icon::Warning);
         return written;
     }

@@ -45,7 +45,8 @@ RunMarker::Acquisition RunMarker::acquire(const QString& path)
                            QStringLiteral("cannot make the run marker ") + path + QStringLiteral(": ") + reason};
     };
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Without waiting: a FIFO in its place would hold a plain open for good.
+    // A FIFO in its place opens read-write at once on Linux; O_NONBLOCK is
+    // for a device there, whose open may wait (a serial line for its carrier).
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
         return cannotMake(qt_error_string(errno));

@@ -42,6 +42,10 @@ const QColor kOutside(224, 224, 224);
 const QColor kLightGreen(192, 255, 192);
 
 const QString kNoEmployeeText = QStringLiteral("社員を選択してから入力してください");
+const QString kNotReadText = QStringLiteral("出勤データを読めませんでした。");
+const QString kSavedNotReadText =
+    QStringLiteral("登録は済んでいますが、登録後の出勤データを読み直せませんでした。\n"
+                   "社員を選択し直すと、登録した内容が表示されます。");
 const QString kNoEmployeeTitle = QStringLiteral("社員未選択");
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& twipsRect)
@@ -512,14 +516,14 @@ void ent_ridavi::社員選択処理()
     atai->hide();
     if (!employee_ || employee_->systemNumber == 0)
         return;
-    if (!loadPeriod())
+    if (!loadPeriod(kNotReadText))
         return;
     hyou_day->setCurrentCell(daycount::Count, 0);
     hyou->setCurrentCell(row::FirstDay, col::Arrival);
     edit_cell = {col::Arrival, row::FirstDay};
 }
 
-bool ent_ridavi::loadPeriod()
+bool ent_ridavi::loadPeriod(const QString& notRead)
 {
     書式設定();
     書式設定_日();
@@ -542,7 +546,7 @@ bool ent_ridavi::loadPeriod()
         書式設定_日();
         drawDayGrid();
         drawCountGrid();
-        screen_parts::tellFailure(QStringLiteral("出勤データを読めませんでした。"), e);
+        screen_parts::tellFailure(notRead, e);
         return false;
     }
     drawDayGrid();
@@ -555,10 +559,9 @@ void ent_ridavi::showSavedPeriod()
     const int row = hyou->row(), col = hyou->col(), top = hyou->topRow(), left = hyou->leftCol();
     const int countCol = hyou_day->col(), countLeft = hyou_day->leftCol();
     const std::array<int, 2> cell = edit_cell;
-    const bool editing = editor_->isOpen();
     parkChooser(-5000);
     atai->hide();
-    if (!loadPeriod())
+    if (!loadPeriod(kSavedNotReadText))
         return;
     // The work type may have other columns now.
     const auto within = [](int i, int count) { return std::clamp(i, 0, std::max(count - 1, 0)); };
@@ -568,8 +571,16 @@ void ent_ridavi::showSavedPeriod()
     hyou_day->setLeftCol(within(countLeft, hyou_day->cols()));
     hyou_day->setCurrentCell(daycount::Count, within(countCol, hyou_day->cols()));
     edit_cell = {within(cell[0], hyou->cols()), within(cell[1], hyou->rows())};
-    if (editing)
-        editor_->place();
+}
+
+void ent_ridavi::resumeTyping()
+{
+    if (!employeeChosen())
+        return;
+    入力フォーム();
+    const QWidget* typing = window()->focusWidget();
+    if (typing != atai && typing != kyucom)
+        hyou->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Computation ------------------------------------------------------
@@ -789,22 +800,24 @@ void ent_ridavi::保存処理()
         return;
     commitEditing();
     const std::vector<QueueRecord> records = build_save_records(sheet_, period_, employee_.value_or(Employee{}));
-    if (records.empty())
-        return;
-    saving_ = true;
-    setEnabled(false);
-    const auto done = qScopeGuard([this] {
-        // Clicks held back while the save waited reach the disabled screen
-        // now and do nothing.
-        QCoreApplication::processEvents();
-        saving_ = false;
-        setEnabled(true);
-    });
-    // Once imported, the screen shows the period as stored, which is then
-    // what the next save is checked against.
-    if (save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock, shown_)
-        == SaveResult::Saved)
-        showSavedPeriod();
+    if (!records.empty()) {
+        saving_ = true;
+        setEnabled(false);
+        const auto done = qScopeGuard([this] {
+            // Clicks held back while the save waited reach the disabled
+            // screen now and do nothing.
+            QCoreApplication::processEvents();
+            saving_ = false;
+            setEnabled(true);
+        });
+        // Once imported, the screen shows the period as stored, which is
+        // then what the next save is checked against.
+        if (save_records(records, treeFiles(), server_save_parts(saveOptions()), saveOptions().clock, shown_)
+            == SaveResult::Saved)
+            showSavedPeriod();
+    }
+    // The disabled screen lost the focus and the commit closed the editor.
+    resumeTyping();
 }
 
 void registerAttendanceScreens(ScreenRegistry& registry)

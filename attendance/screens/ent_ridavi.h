@@ -89,12 +89,16 @@ private:
     long long 時間外フォーム呼出処理(Db& db);
     void chooseEmployee();
     // Lays the grids out and fills them with the chosen employee's stored
-    // period; false, with the employee forgotten and the user told, when it
-    // cannot be read.
-    bool loadPeriod();
+    // period; false, with the employee forgotten and the user told (notRead
+    // leading the box), when it cannot be read.
+    bool loadPeriod(const QString& notRead);
     // After a save that was imported: the period as stored now, the current
     // cells and the scroll positions kept.
     void showSavedPeriod();
+    // After a save, with an employee chosen: the current cell takes its
+    // editor or chooser with the focus, as a click on it gives them; a cell
+    // that takes neither leaves the focus on the day grid.
+    void resumeTyping();
     void setEmployee(std::optional<attendance::Employee> employee);
     void forgetEmployee();
     attendance::Period chosenPeriod() const;

@@ -150,9 +150,9 @@ private slots:
         const QString notStarted = QStringLiteral("起動エラー|受信プログラム corsalix を起動できませんでした。\n"
                                                   "登録したデータは受信待ちのまま残り、corsalix の次の起動で取り込まれます。");
         const QString notImported =
-            QStringLiteral("取り込み未完了|登録したデータの取り込みが終わりませんでした。\n"
-                           "データは受信待ちのまま残っています。いずれかのＰＣで次に登録したとき、"
-                           "またはサーバーで corsalix を実行したときに取り込みが終わります。");
+            QStringLiteral("取り込み未完了|登録したデータの取り込みが、待ち時間のうちに正常に終わりませんでした。\n"
+                           "社員を選択し直すと、登録済みの内容が表示されます。まだ取り込まれていないデータは、"
+                           "いずれかのＰＣで次に登録したとき、またはサーバーで corsalix を実行したときに取り込まれます。");
         const QString notWritten = QStringLiteral("データベースエラー|出勤データを登録できませんでした。\n\n%1\ndisk full");
         const ManagerRun imported = ManagerRun::Imported;
         QTest::newRow("saved") << true << true << imported << false << SaveResult::Saved
@@ -290,11 +290,14 @@ private slots:
         QTest::newRow("imported") << ManagerRun::Imported
                                   << QStringList{lead, QStringLiteral("それを取り込みました。"), nothing,
                                                  QStringLiteral("社員を選択し直す")};
-        const QStringList failed{lead, QStringLiteral("正常に終わりませんでした"),
-                                 QStringLiteral("前のデータは受信待ちのまま残っています"), nothing,
-                                 QStringLiteral("サーバーで corsalix を実行するか、取り込みの不具合を直して")};
-        QTest::newRow("failed") << ManagerRun::Failed << failed;
-        QTest::newRow("still running after the wait") << ManagerRun::StillRunning << failed;
+        QTest::newRow("failed") << ManagerRun::Failed
+                                << QStringList{lead, QStringLiteral("正常に終わりませんでした"), nothing,
+                                               QStringLiteral("社員を選択し直すと登録済みの内容が表示されます"),
+                                               QStringLiteral("サーバーで corsalix を実行するか、取り込みの不具合を直して")};
+        QTest::newRow("still running after the wait")
+            << ManagerRun::StillRunning
+            << QStringList{lead, QStringLiteral("まだ実行中です"), QStringLiteral("取り込みが終わると自動的に登録されます"),
+                           nothing, QStringLiteral("しばらくしてから社員を選択し直す")};
         QTest::newRow("cannot start") << ManagerRun::NotStarted
                                       << QStringList{lead, QStringLiteral("corsalix を起動できず"),
                                                      QStringLiteral("前のデータは受信待ちのまま残っています"), nothing};
@@ -321,6 +324,10 @@ private slots:
         for (const QString& part : says)
             QVERIFY2(box.contains(part), qPrintable(part + QStringLiteral(" not in: ") + box));
         QVERIFY2(!box.contains(QStringLiteral("登録したデータは受信待ち")), qPrintable(box));
+        // Only a manager that never ran leaves the earlier days surely queued,
+        // and only one that failed or never ran is the user's to see to.
+        QCOMPARE(box.contains(QStringLiteral("受信待ちのまま残っています")), run == ManagerRun::NotStarted);
+        QCOMPARE(box.contains(QStringLiteral("corsalix")), run == ManagerRun::Failed || run == ManagerRun::NotStarted);
     }
 
     // Two saves of one period whose checks come together, as from two

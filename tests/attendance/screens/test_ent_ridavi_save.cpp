@@ -6,6 +6,7 @@
 #include "tests/support/lock_server.h"
 #include "tests/support/scripted_prompt.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -198,6 +199,74 @@ private slots:
         QVERIFY(v.s->isEnabled());
     }
 
+    // After a save the editor is back over the cell that was current, and
+    // typing goes on there: the keys go to whatever has the focus, as a
+    // user's would. An imported save shows the month as stored (here, where
+    // the stand-in imported nothing, empty); one that was not keeps what was
+    // typed, the digit the save committed included.
+    void typingGoesOnAfterTheSave_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QByteArray>("plan"); // of the stand-in manager; "" imported
+        QTest::addColumn<QString>("typed");   // 1000 as the cell shows it
+        QTest::newRow("arrival") << 5 << 2 << QByteArray() << "10:00";
+        QTest::newRow("a work kind, scrolled to") << 28 << 10 << QByteArray() << "10:00";
+        QTest::newRow("remark") << 12 << 6 << QByteArray() << "1000";
+        QTest::newRow("arrival, not imported") << 5 << 2 << QByteArray("exit=1\n") << "10:00";
+    }
+    void typingGoesOnAfterTheSave()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QByteArray, plan);
+        QFETCH(QString, typed);
+        Saving v;
+        if (plan.isEmpty())
+            v.installStandIn();
+        else
+            v.installStandInWith(plan);
+        clickCell(v.s->hyou, row, col);
+        QTest::keyClicks(v.s->atai, QStringLiteral("7"));
+        const int top = v.s->hyou->topRow(), left = v.s->hyou->leftCol();
+        TellLog boxes;
+        v.click();
+        QCOMPARE(boxes.shown().size(), plan.isEmpty() ? 0 : 1);
+        QCOMPARE(v.s->hyou->textMatrix(1, 2).isEmpty(), plan.isEmpty());
+        QCOMPARE(v.s->hyou->textMatrix(row, col).isEmpty(), plan.isEmpty());
+        QCOMPARE(v.s->hyou->row(), row);
+        QCOMPARE(v.s->hyou->col(), col);
+        QCOMPARE(v.s->hyou->topRow(), top);
+        QCOMPARE(v.s->hyou->leftCol(), left);
+
+        QWidget* typing = QApplication::focusWidget();
+        QVERIFY(typing);
+        QTest::keyClicks(typing, QStringLiteral("1000"));
+        QTest::keyClick(typing, Qt::Key_Return);
+        QCOMPARE(v.s->hyou->textMatrix(row, col), typed);
+        QVERIFY(!v.s->sheet().hyou_system.text(row, 2).isEmpty());
+    }
+
+    // A save that went in whose month cannot be read back says that it went
+    // in, and that choosing the employee again shows it.
+    void savedButNotReadBack()
+    {
+        Saving v;
+        // A manager that ends with 0 once it has spoilt the data file (touch=
+        // writes one line over it): the save went in, reading it back fails.
+        v.installStandInWith("touch=" + QFile::encodeName(tree::syudataDb(v.h.t.root())) + "\nexit=0\n");
+        TellLog boxes;
+        v.click();
+        QCOMPARE(boxes.shown().size(), 1);
+        const QString box = boxes.shown().first();
+        QVERIFY2(box.startsWith(QStringLiteral("データベースエラー|登録は済んでいます")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("読み直せませんでした")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("社員を選択し直す")), qPrintable(box));
+        QCOMPARE(v.queue().size(), 163);
+        QVERIFY(v.s->syainsyscd->text().isEmpty()); // the employee is forgotten
+        QVERIFY(v.s->isEnabled());
+    }
+
     void unchangedPeriodSendsNothingAndTakesNoLock()
     {
         AttendanceHarness h;
@@ -364,8 +433,9 @@ private slots:
             QCOMPARE(v.queue(), QStringList{QStringLiteral("99|earlier")});
     }
 
-    // A save whose corsalix did not end with 0 within the wait says that its
-    // days are queued and not in the database yet, and what brings them in.
+    // A save whose corsalix did not end with 0 within the wait says so, that
+    // choosing the employee again shows what is stored, and what brings in
+    // whatever still waits.
     void corsalixThatDidNotImportIsReported_data()
     {
         QTest::addColumn<QByteArray>("plan");
@@ -399,9 +469,12 @@ private slots:
         const QString box = boxes.shown().first();
         QVERIFY2(box.startsWith(QStringLiteral("取り込み未完了|")), qPrintable(box));
         // The import may have stored the days before a later program of
-        // its run failed: the box says only that it did not finish.
-        QVERIFY2(box.contains(QStringLiteral("取り込みが終わりませんでした")), qPrintable(box));
+        // its run failed, and emptied the queue: the box claims neither that
+        // the days wait nor that they are missing.
+        QVERIFY2(box.contains(QStringLiteral("待ち時間のうちに正常に終わりませんでした")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("社員を選択し直すと、登録済みの内容が表示されます")), qPrintable(box));
         QVERIFY2(!box.contains(QStringLiteral("取り込まれていません")), qPrintable(box));
+        QVERIFY2(!box.contains(QStringLiteral("受信待ちのまま残っています")), qPrintable(box));
         QVERIFY2(box.contains(QStringLiteral("次に登録したとき")) && box.contains(QStringLiteral("corsalix")), qPrintable(box));
         QCOMPARE(v.queue().size(), 163);
         QVERIFY(v.flagsKept());

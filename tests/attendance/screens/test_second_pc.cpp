@@ -297,8 +297,8 @@ const QMap<QString, QString> kSaveEndings{
     {QStringLiteral("ok"), QString()},
     {QStringLiteral("stored"), QStringLiteral("画面に読み込んだ後に変更されています")},
     {QStringLiteral("queued"), QStringLiteral("それを取り込みました")},
-    {QStringLiteral("queuedNotImported"), QStringLiteral("取り込みを始めましたが、待ち時間のうちに正常に終わりませんでした")},
-    {QStringLiteral("notImported"), QStringLiteral("取り込みが終わりませんでした")},
+    {QStringLiteral("queuedNotImported"), QStringLiteral("取り込みを始めましたが、正常に終わりませんでした")},
+    {QStringLiteral("notImported"), QStringLiteral("待ち時間のうちに正常に終わりませんでした")},
 };
 
 // Runs steps of the office, each "<who> <what> [<argument>]": who is B (the
