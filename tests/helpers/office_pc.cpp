@@ -16,6 +16,7 @@ private slots:
     {
         const Pc pc{qEnvironmentVariable("VELMORA_WQ_ROOT"), qEnvironmentVariable("VELMORA_WQ_CONFIG")};
         AttendanceHarness h;
+        const PatientSaves waits;
         QVERIFY(pc.start());
         ent_ridavi* s = h.open();
         QVERIFY(s);

@@ -17,6 +17,22 @@
 
 #include <memory>
 
+// The save waits of a PC of the office: the lock and the manager are waited
+// for until they come, however loaded the machine. The office cases check
+// what every save leaves stored; the cases of the waits' own ends set short
+// ones of their own.
+struct PatientSaves {
+    PatientSaves()
+    {
+        ent_ridavi::saveOptions() = {};
+        ent_ridavi::saveOptions().lockLimit = std::chrono::minutes(2);
+        ent_ridavi::saveOptions().corsalixWait = std::chrono::minutes(2);
+    }
+    ~PatientSaves() { ent_ridavi::saveOptions() = {}; }
+    PatientSaves(const PatientSaves&) = delete;
+    PatientSaves& operator=(const PatientSaves&) = delete;
+};
+
 // One PC's tree and deployment file.
 struct Pc {
     QString root;

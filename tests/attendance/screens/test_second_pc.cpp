@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <optional>
@@ -229,6 +228,7 @@ private:
 // test's own screen, C is another PC.
 struct Office {
     AttendanceHarness h;
+    const PatientSaves waits;
     Pc server{h.t.root(), h.t.configPath()};
     QTemporaryDir pcDir;
     LockPeer lock;
@@ -398,6 +398,7 @@ private slots:
     void savedOnTheSecondPcReachesTheServer()
     {
         AttendanceHarness h; // tree A, the server, with its employees and work types
+        const PatientSaves waits;
         const Pc server{h.t.root(), h.t.configPath()};
         install::copyPrograms(server.root, qEnvironmentVariable("WQ_BIN_DIR"));
         LockServer lock;
@@ -577,8 +578,6 @@ private slots:
         OtherPc c(*o.c);
         QVERIFY(c.started());
         QVERIFY(o.b->start());
-        ent_ridavi::saveOptions().corsalixWait = std::chrono::minutes(2); // ends with its manager
-        const auto resetOptions = qScopeGuard([] { ent_ridavi::saveOptions() = {}; });
         ent_ridavi* b = o.h.open();
 
         // The server's manager as B's save starts it: the real one, then,
