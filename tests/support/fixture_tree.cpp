@@ -5,6 +5,36 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QDirIterator>
+
+namespace {
+
+// A tree laid out by the installer's code once per process; each fixture
+// tree is a copy of its folders and files.
+const QString& laidOutOnce()
+{
+    static QTemporaryDir dir;
+    static const QString root = [] {
+        const QString r = dir.path() + QStringLiteral("/wq");
+        install::layOutTree(r, FixtureTree::key());
+        return r;
+    }();
+    return root;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString target = to + entry.absoluteFilePath().mid(from.size());
+        const bool copied = entry.isDir() ? QDir().mkpath(target) : QFile::copy(entry.absoluteFilePath(), target);
+        if (!copied)
+            throw DbError(target, QStringLiteral("cannot copy the laid-out tree"));
+    }
+}
+
+} // namespace
 
 FixtureTree::FixtureTree(bool layOut)
 {
@@ -18,7 +48,7 @@ FixtureTree::FixtureTree(bool layOut)
     writeDeployment(configPath(), d);
     resetDeployment();
     if (layOut)
-        install::layOutTree(root_, key());
+        copyTree(laidOutOnce(), root_);
 }
 
 FixtureTree::~FixtureTree()

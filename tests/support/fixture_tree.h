@@ -7,8 +7,9 @@
 #include <QTemporaryDir>
 
 // A fresh installation tree in a temporary folder, laid out by the
-// installer's own code, with VELMORA_WQ_ROOT and VELMORA_WQ_CONFIG pointing
-// into it. Restores neither variable: each test makes its own.
+// installer's own code (once per process, then copied), with
+// VELMORA_WQ_ROOT and VELMORA_WQ_CONFIG pointing into it. Restores neither
+// variable: each test makes its own.
 class FixtureTree {
 public:
     explicit FixtureTree(bool layOut = true);
