@@ -1,5 +1,6 @@
 #include "platform/db.h"
 
+#include "platform/derived_keys.h"
 #include "platform/side_file.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -46,16 +47,28 @@ bool ColumnInfo::isNumeric() const
 Db::Db(const QString& path, const QByteArray& key, Open how)
     : path_(path)
 {
+    // The key derived when this process opened the file before; should it
+    // not fit (the file was made otherwise), the password is derived anew.
+    if (const std::optional<derived_keys::DerivedKey> derived = derived_keys::keyFor(path, key)) {
+        if (openKeyed(derived->spec, how, KeyMisfit::Refused))
+            return;
+        derived_keys::refuse(*derived);
+    }
+    openKeyed(key, how, KeyMisfit::Thrown);
+}
+
+bool Db::openKeyed(const QByteArray& keySpec, Open how, KeyMisfit misfit)
+{
     int flags = SQLITE_OPEN_READWRITE;
     if (how == Open::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
-    const QByteArray file = path.toUtf8();
+    const QByteArray file = path_.toUtf8();
     if (sqlite3_open_v2(file.constData(), &db_, flags, nullptr) != SQLITE_OK) {
         DbError e = error(QStringLiteral("open"));
         close();
         throw e;
     }
-    if (sqlite3_key(db_, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
+    if (sqlite3_key(db_, keySpec.constData(), static_cast<int>(keySpec.size())) != SQLITE_OK) {
         DbError e = error(QStringLiteral("key"));
         close();
         throw e;
@@ -66,9 +79,13 @@ Db::Db(const QString& path, const QByteArray& key, Open how)
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         execScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
     } catch (...) {
+        const bool keyDidNotFit = (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_NOTADB;
         close();
+        if (keyDidNotFit && misfit == KeyMisfit::Refused)
+            return false;
         throw;
     }
+    return true;
 }
 
 Db::~Db()

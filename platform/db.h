@@ -69,6 +69,10 @@ public:
     DbError error(const QString& context = QString()) const;
 
 private:
+    enum class KeyMisfit { Thrown, Refused };
+    // Opens path_ keyed with keySpec (a password or raw key data); false
+    // when a key that does not fit is to be refused rather than thrown.
+    bool openKeyed(const QByteArray& keySpec, Open how, KeyMisfit misfit);
     void close();
     QString path_;
     sqlite3* db_ = nullptr;
