@@ -4,7 +4,6 @@
 # cmake -DEXE=<executable> -DOUT=<file> -DSPLIT_ROWS=<f1,f2,...> -P qt_test_list.cmake
 cmake_minimum_required(VERSION 3.25)
 
-
 function(list_of exe option out)
   # Listing runs no test; leaks at exit are not this step's to report.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0

@@ -79,7 +79,6 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("a.mdb"));
         const QString other = dir.filePath(QStringLiteral("b.mdb"));
         makeDatabase(path, 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, valueIn(path, "wrong"));
         QCOMPARE(valueIn(path), 1);
         try {
             valueIn(path, "wrong");
@@ -88,6 +87,7 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("not a database")), qPrintable(e.message()));
             QVERIFY(!QString::fromUtf8(e.what()).contains(QStringLiteral("x'")));
         }
+        QCOMPARE(valueIn(path), 1);
 
         makeDatabase(other, 2);
         QVERIFY(QFile::remove(path));
