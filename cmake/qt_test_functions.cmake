@@ -2,16 +2,20 @@
 # own, "<target>:<function>", so each runs in a process of its own: no
 # process holds more than one function against Qt Test's watchdog, and ctest
 # runs the functions side by side. Functions named in SPLIT_ROWS run one
-# process per data row, "<target>:<function>:<row>".
+# process per data row, "<target>:<function>:<row>". PROCESSORS tells ctest
+# how many processors each of its processes keeps busy.
 #
 # The names come from the built executable itself (-functions, -datatags),
 # read after each build into <target>_functions.cmake, which ctest reads.
 
 set(WQ_QT_TEST_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/qt_test_list.cmake)
 
-# wq_add_qt_test(target ENVIRONMENT var=value... [SPLIT_ROWS function...])
+# wq_add_qt_test(target ENVIRONMENT var=value... [SPLIT_ROWS function...] [PROCESSORS n])
 function(wq_add_qt_test target)
-  cmake_parse_arguments(Q "" "" "ENVIRONMENT;SPLIT_ROWS" ${ARGN})
+  cmake_parse_arguments(Q "" "PROCESSORS" "ENVIRONMENT;SPLIT_ROWS" ${ARGN})
+  if(NOT Q_PROCESSORS)
+    set(Q_PROCESSORS 1)
+  endif()
   set(_dir ${CMAKE_CURRENT_BINARY_DIR}/qt_tests)
   set(_list ${_dir}/${target}_functions.cmake)
   set(_include ${_dir}/${target}_include.cmake)
@@ -30,7 +34,7 @@ if(EXISTS [==[${_list}]==])
   include([==[${_list}]==])
   foreach(_case IN LISTS _cases)
     add_test(\"\${_target}:\${_case}\" \"\${_exe}\" \"\${_case}\")
-    set_tests_properties(\"\${_target}:\${_case}\" PROPERTIES ENVIRONMENT \"\${_env}\"
+    set_tests_properties(\"\${_target}:\${_case}\" PROPERTIES ENVIRONMENT \"\${_env}\" PROCESSORS ${Q_PROCESSORS}
                          SKIP_REGULAR_EXPRESSION [==[SKIP +: [A-Za-z0-9_]+::initTestCase\\(\\)]==])
   endforeach()
 else()

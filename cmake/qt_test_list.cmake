@@ -39,7 +39,7 @@ foreach(line IN LISTS functions)
     if(tagLine MATCHES "^[A-Za-z0-9_:]+ ${function} (.+)$")
       set(row "${CMAKE_MATCH_1}")
       # A row is named on the command line and in ctest's test name.
-      if(NOT row MATCHES "^[A-Za-z0-9 ,._()+-]+$")
+      if(NOT row MATCHES "^[A-Za-z0-9 ,._()'+-]+$")
         message(FATAL_ERROR "${EXE}: the row \"${row}\" of ${function} cannot be run by its name")
       endif()
       if(row IN_LIST rows)

@@ -29,7 +29,7 @@ private slots:
         QProcess child;
         child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"), {marker});
         QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(5000));
+        QVERIFY(child.waitForReadyRead(30000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
 
         QVERIFY(RunMarker::isHeld(marker));

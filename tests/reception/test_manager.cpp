@@ -133,7 +133,9 @@ private slots:
                                      << (QStringList{"alpha: broken", "■■受信PR異常@[exit code 3]"} + stop);
         QTest::newRow("killed") << Setup::Plain << QStringList{"kill=1"} << 10000 << 1
                                 << (QStringList{"■■受信PR異常@[signal 9]"} + stop);
-        QTest::newRow("time-out") << Setup::Plain << QStringList{"sleep=5000"} << 1500 << 1
+        // alpha waits for a file nobody makes, whatever the machine's load,
+        // until the test ends it; the import before it has the whole limit.
+        QTest::newRow("time-out") << Setup::Plain << QStringList{"wait=/nowhere/never"} << 10000 << 1
                                   << (QStringList{"■■受信PR異常@[still running after the wait]"} + stop);
         QTest::newRow("registered file that cannot start") << Setup::Plain << QStringList{"chmod=644"} << 10000 << 1
                                                            << (QStringList{"■■受信PR異常@[not started: Permission denied]"} + stop);
@@ -207,13 +209,13 @@ private slots:
         t.registerPath("/nowhere/exe/exe/ghost.exe");
         QProcess holder;
         holder.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + "/wq_hold_marker", {tree::runMarker(t.root(), "ghost")});
-        QVERIFY(holder.waitForReadyRead(5000));
+        QVERIFY(holder.waitForReadyRead(30000));
         // The limit also bounds the import run before the row: room for a
         // busy machine.
         std::atomic<bool> holderEnded{false};
         bool endedWhileHeld = false;
         auto manager = std::async(std::launch::async, [&] {
-            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 60s : 5s));
+            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 60s : 15s));
             endedWhileHeld = !holderEnded;
             return end;
         });

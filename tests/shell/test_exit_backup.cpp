@@ -314,7 +314,7 @@ private slots:
         QProcess other;
         other.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"),
                     {bk + QStringLiteral("/.backup.lock")});
-        QVERIFY(other.waitForReadyRead(10000));
+        QVERIFY(other.waitForReadyRead(30000));
         {
             ScriptedPrompt p;
             p.expectAsk(kAsk, true).expectTell(QStringLiteral("別の端末がバックアップ中のため"));

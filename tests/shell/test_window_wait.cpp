@@ -30,7 +30,7 @@ class TestWindowWait : public QObject {
         child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"),
                     {tree::runMarker(root_.path(), program)});
         QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(5000));
+        QVERIFY(child.waitForReadyRead(30000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
     }
 

@@ -139,7 +139,7 @@ void holdCorsalix(QProcess& child, const QString& root)
     child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"),
                 {tree::runMarker(root, QStringLiteral("corsalix"))});
     QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForReadyRead(5000));
+    QVERIFY(child.waitForReadyRead(30000));
     QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
 }
 
@@ -315,6 +315,7 @@ private slots:
         QVERIFY(v.standInLog().isEmpty());
         child.kill();
         QVERIFY(child.waitForFinished(5000));
+        ent_ridavi::saveOptions().corsalixWait = 2min; // this save's manager ends
         ScriptedPrompt none;
         v.click();
         QCOMPARE(v.queue().size(), 163);

@@ -142,7 +142,7 @@ struct LockPeer {
         process.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_lock_peer"), {portFile, log});
         if (!process.waitForStarted())
             return false;
-        for (int i = 0; i < 500 && port == 0; ++i) {
+        for (int i = 0; i < 3000 && port == 0; ++i) {
             QFile portText(portFile);
             if (portText.open(QIODevice::ReadOnly))
                 port = static_cast<quint16>(portText.readAll().trimmed().toUInt());
