@@ -12,7 +12,6 @@
 #include "tests/support/tree_contents.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,18 +104,6 @@ void seedReceptionFiles(const QString& root, int missingChannel)
 int receptionFiles(const QString& root)
 {
     return QDir(tree::receptionDir(root)).entryList({QStringLiteral("hanjyusin*.mdb")}, QDir::Files).size();
-}
-
-// Copies a tree file by file, as cp -a would.
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
-        QVERIFY(QFile::copy(file, target));
-    }
 }
 
 // What a start meets before its first window, as the program goes: the

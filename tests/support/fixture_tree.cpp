@@ -22,6 +22,8 @@ const QString& laidOutOnce()
     return root;
 }
 
+} // namespace
+
 void copyTree(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -30,11 +32,9 @@ void copyTree(const QString& from, const QString& to)
         const QString target = to + entry.absoluteFilePath().mid(from.size());
         const bool copied = entry.isDir() ? QDir().mkpath(target) : QFile::copy(entry.absoluteFilePath(), target);
         if (!copied)
-            throw DbError(target, QStringLiteral("cannot copy the laid-out tree"));
+            throw DbError(target, QStringLiteral("cannot copy the tree"));
     }
 }
-
-} // namespace
 
 FixtureTree::FixtureTree(bool layOut)
 {

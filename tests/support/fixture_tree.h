@@ -6,6 +6,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// Copies a tree, its folders and files, as cp -a would; throws DbError
+// naming what could not be copied.
+void copyTree(const QString& from, const QString& to);
+
 // A fresh installation tree in a temporary folder, laid out by the
 // installer's own code (once per process, then copied), with
 // VELMORA_WQ_ROOT and VELMORA_WQ_CONFIG pointing into it. Restores neither
