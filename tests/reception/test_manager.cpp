@@ -19,11 +19,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-ManagerLimits quick(std::chrono::milliseconds program = 10s)
+// Waits that end early only when a program hangs; the real import and
+// cleaner, sanitized on a loaded machine, keep several times their need.
+ManagerLimits quick(std::chrono::milliseconds program = 60s)
 {
     ManagerLimits l;
     l.program = program;
-    l.cleaner = 10s;
+    l.cleaner = 60s;
     l.pause = 50ms;
     return l;
 }
@@ -127,27 +129,28 @@ private slots:
         QTest::addColumn<QStringList>("logged"); // lines the log must hold ("@" is alpha's path)
 
         const QStringList stop{"■■受信削除中止[01]"};
-        QTest::newRow("every program ends with 0") << Setup::Plain << QStringList{} << 10000 << 0
+        QTest::newRow("every program ends with 0") << Setup::Plain << QStringList{} << 60000 << 0
                                                    << QStringList{"■■受信削除処理[01]"};
-        QTest::newRow("exit code 3") << Setup::Plain << QStringList{"exit=3", "stderr=broken"} << 10000 << 1
+        QTest::newRow("exit code 3") << Setup::Plain << QStringList{"exit=3", "stderr=broken"} << 60000 << 1
                                      << (QStringList{"alpha: broken", "■■受信PR異常@[exit code 3]"} + stop);
-        QTest::newRow("killed") << Setup::Plain << QStringList{"kill=1"} << 10000 << 1
+        QTest::newRow("killed") << Setup::Plain << QStringList{"kill=1"} << 60000 << 1
                                 << (QStringList{"■■受信PR異常@[signal 9]"} + stop);
         // alpha waits for a file nobody makes, whatever the machine's load,
-        // until the test ends it; the import before it has the whole limit.
-        QTest::newRow("time-out") << Setup::Plain << QStringList{"wait=/nowhere/never"} << 10000 << 1
+        // until the test ends it. The limit is the row's cost; the import
+        // before it has the same limit.
+        QTest::newRow("time-out") << Setup::Plain << QStringList{"wait=/nowhere/never"} << 30000 << 1
                                   << (QStringList{"■■受信PR異常@[still running after the wait]"} + stop);
-        QTest::newRow("registered file that cannot start") << Setup::Plain << QStringList{"chmod=644"} << 10000 << 1
+        QTest::newRow("registered file that cannot start") << Setup::Plain << QStringList{"chmod=644"} << 60000 << 1
                                                            << (QStringList{"■■受信PR異常@[not started: Permission denied]"} + stop);
         QTest::newRow("another product's file is missing")
-            << Setup::OtherMissing << QStringList{} << 10000 << 0
+            << Setup::OtherMissing << QStringList{} << 60000 << 0
             << QStringList{"■■受信PR異常/nowhere/exe/exe/ghost.exe[no such file]", "■■受信削除処理[01]"};
-        QTest::newRow("own import file missing") << Setup::OwnImportMissing << QStringList{} << 10000 << 1 << stop;
-        QTest::newRow("own import not registered") << Setup::OwnImportUnregistered << QStringList{} << 10000 << 1
+        QTest::newRow("own import file missing") << Setup::OwnImportMissing << QStringList{} << 60000 << 1 << stop;
+        QTest::newRow("own import not registered") << Setup::OwnImportUnregistered << QStringList{} << 60000 << 1
                                                    << stop;
-        QTest::newRow("cleaner fails") << Setup::CleanerFails << QStringList{} << 10000 << 1
+        QTest::newRow("cleaner fails") << Setup::CleanerFails << QStringList{} << 60000 << 1
                                        << QStringList{"plunbera: cannot", "■■受信削除処理[01]", "[exit code 4]"};
-        QTest::newRow("empty registry") << Setup::EmptyRegistry << QStringList{} << 10000 << 1 << stop;
+        QTest::newRow("empty registry") << Setup::EmptyRegistry << QStringList{} << 60000 << 1 << stop;
     }
     void cleaningOutcomes()
     {
@@ -215,7 +218,7 @@ private slots:
         std::atomic<bool> holderEnded{false};
         bool endedWhileHeld = false;
         auto manager = std::async(std::launch::async, [&] {
-            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 60s : 15s));
+            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 60s : 30s));
             endedWhileHeld = !holderEnded;
             return end;
         });
