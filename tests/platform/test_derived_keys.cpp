@@ -1,5 +1,6 @@
 #include "platform/db.h"
 #include "platform/derived_keys.h"
+#include "tests/support/waits.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -13,8 +14,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -113,10 +112,10 @@ private slots:
         const QString fifo = dir.filePath(QStringLiteral("fifo.mdb"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
         auto looked = std::async(std::launch::async, [fifo] { return derived_keys::keyFor(fifo, kPassword).has_value(); });
-        if (looked.wait_for(60s) != std::future_status::ready) {
+        if (looked.wait_for(test_waits::untilHang()) != std::future_status::ready) {
             const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); // lets it go
             ::close(writer);
-            QFAIL("looking at the FIFO waited");
+            QFAIL(qPrintable(test_waits::hangMessage(QStringLiteral("a look at the FIFO"))));
         }
         QVERIFY(!looked.get());
     }

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "tests/support/waits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,15 +15,12 @@ using process::Ending;
 
 namespace {
 
-// How a child of startChild ends, waited for up to ten seconds.
+// How a child of startChild ends, once it has ended; nothing on a hang.
 std::optional<Ending> waitForEnding(pid_t child)
 {
-    for (int i = 0; i < 1000; ++i) {
-        if (std::optional<Ending> end = process::endingOf(child))
-            return end;
-        QTest::qWait(10);
-    }
-    return std::nullopt;
+    std::optional<Ending> end;
+    test_waits::until([&] { return (end = process::endingOf(child)).has_value(); }, QStringLiteral("the child's end"));
+    return end;
 }
 
 // A FIFO that a child of /bin/sh reads a line from: the child waits there
@@ -64,12 +62,10 @@ bool gone(pid_t pid)
     return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
-// Whether a child whose end is known to come is reaped within ten seconds.
+// Whether a child whose end is known to come is reaped (false on a hang).
 bool goneSoon(pid_t pid)
 {
-    for (int i = 0; i < 1000 && !gone(pid); ++i)
-        QTest::qWait(10);
-    return gone(pid);
+    return test_waits::until([pid] { return gone(pid); }, QStringLiteral("the ended child reaped"));
 }
 
 } // namespace
@@ -160,7 +156,9 @@ private slots:
         QFETCH(int, code);
         QFETCH(QByteArray, err);
         pid_t seen = 0;
-        const Ending e = process::runAndWait(program, args, 1000, QProcessEnvironment::systemEnvironment(),
+        // The time-out row checks a limit that runs out; the others wait for the end.
+        const int limit = how == int(Ending::How::TimedOut) ? 1000 : test_waits::untilHangMs();
+        const Ending e = process::runAndWait(program, args, limit, QProcessEnvironment::systemEnvironment(),
                                              [&seen](pid_t pid) { seen = pid; });
         QCOMPARE(int(e.how), how);
         QCOMPARE(e.code, code);

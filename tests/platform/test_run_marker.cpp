@@ -1,4 +1,5 @@
 #include "platform/run_marker.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace std::chrono_literals;
-
 class TestRunMarker : public QObject {
     Q_OBJECT
 private slots:
@@ -28,8 +27,8 @@ private slots:
 
         QProcess child;
         child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"), {marker});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(30000));
+        QVERIFY(test_waits::started(child, QStringLiteral("wq_hold_marker's start")));
+        QVERIFY(test_waits::lineReady(child, QStringLiteral("wq_hold_marker's first line")));
         QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
 
         QVERIFY(RunMarker::isHeld(marker));
@@ -37,7 +36,7 @@ private slots:
         QVERIFY(mine.acquire(marker).outcome == RunMarker::Outcome::Held); // a second holder is refused
 
         child.kill();
-        QVERIFY(child.waitForFinished(5000));
+        WQ_WAIT_FINISHED(child, QStringLiteral("killed wq_hold_marker to end"));
         QVERIFY(!RunMarker::isHeld(marker));
         QVERIFY(mine.acquire(marker));
         QVERIFY(RunMarker::isHeld(marker)); // seen from another open file in this process too
@@ -82,10 +81,10 @@ private slots:
         // Looked at off this thread, so that an open that waits for a FIFO's
         // writer fails the test instead of hanging it.
         auto looked = std::async(std::launch::async, [path] { return RunMarker::isHeld(path); });
-        if (looked.wait_for(60s) != std::future_status::ready) {
+        if (looked.wait_for(test_waits::untilHang()) != std::future_status::ready) {
             const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK); // lets it go
             ::close(writer);
-            QFAIL("looking at the marker waited");
+            QFAIL(qPrintable(test_waits::hangMessage(QStringLiteral("a look at the marker"))));
         }
         QVERIFY(!looked.get());
 

@@ -3,11 +3,11 @@
 #include "shell/counters.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/waits.h"
 
 #include <QTest>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <numeric>
 #include <string>
@@ -35,19 +35,17 @@ QList<double> storedNumbers(Db& db, const QString& name)
 }
 
 // Whether the thread comes to sleep in a timed wait, as SQLite's busy wait
-// does, within half a minute.
+// does (false on a hang).
 bool fallsAsleep(pid_t thread)
 {
     const std::string state = "/proc/self/task/" + std::to_string(thread) + "/syscall";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < giveUp) {
-        std::ifstream in(state);
-        long call = -1; // "running" reads as none
-        if (in >> call && (call == SYS_nanosleep || call == SYS_clock_nanosleep))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return test_waits::until(
+        [&] {
+            std::ifstream in(state);
+            long call = -1; // "running" reads as none
+            return in >> call && (call == SYS_nanosleep || call == SYS_clock_nanosleep);
+        },
+        QStringLiteral("the draw asleep in its busy wait"));
 }
 
 } // namespace
@@ -155,7 +153,7 @@ private slots:
             qWarning("%s", qPrintable(e.message()));
         }
         release.join();
-        QVERIFY(drawWaited);
+        QVERIFY2(drawWaited, qPrintable(test_waits::hangMessage(QStringLiteral("the draw asleep in its busy wait"))));
         QCOMPARE(n, 43);
     }
 

@@ -4,6 +4,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,7 +276,7 @@ private slots:
         QProcess child;
         child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_backup_child"),
                     QStringList{step, sharedFolder(4)} + sources);
-        QVERIFY(child.waitForFinished(30000));
+        WQ_WAIT_FINISHED(child, QStringLiteral("wq_backup_child to end"));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         const QString bk = root() + QStringLiteral("/comdata/data/bk");
         const QStringList left = QDir(bk).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -314,14 +315,14 @@ private slots:
         QProcess other;
         other.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"),
                     {bk + QStringLiteral("/.backup.lock")});
-        QVERIFY(other.waitForReadyRead(30000));
+        QVERIFY(test_waits::lineReady(other, QStringLiteral("wq_hold_marker's first line")));
         {
             ScriptedPrompt p;
             p.expectAsk(kAsk, true).expectTell(QStringLiteral("別の端末がバックアップ中のため"));
             run_exit_backup(QDate(2024, 5, 8));
         }
         other.kill();
-        other.waitForFinished();
+        WQ_WAIT_FINISHED(other, QStringLiteral("killed wq_hold_marker to end"));
         QVERIFY(QFileInfo(bk + QStringLiteral("/.4.new-abc123")).isDir());
         QVERIFY(!QFileInfo::exists(sharedFolder(4)));
         QVERIFY(QFileInfo::exists(localFolder(4) + QStringLiteral("/losys.mdb"))); // another folder, another lock

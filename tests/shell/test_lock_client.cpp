@@ -3,6 +3,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/lock_server.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -75,15 +76,15 @@ private slots:
         pointAt(server.port());
         QSignalSpy marks(&LockClient::instance(), &LockClient::markChanged);
 
-        QVERIFY(acquire_server_lock(5s));
+        QVERIFY(acquire_server_lock(test_waits::untilHang()));
         QCOMPARE(shared().server_result, 0);
         QCOMPARE(shared().lock_state, 3);
 
-        release_server_lock(5s);
+        release_server_lock(test_waits::untilHang());
         QCOMPARE(shared().server_result, 0);
         QCOMPARE(shared().lock_state, 0);
         QCOMPARE(server.received, sent);
-        QTRY_VERIFY(server.peerClosed);
+        WQ_WAIT_UNTIL(server.peerClosed, QStringLiteral("the client to close its connection"));
         QCOMPARE(server.connections, 1);
 
         QStringList shown;
@@ -168,8 +169,8 @@ private slots:
         }
         QCOMPARE(shared().server_result, 1);
         QVERIFY(shared().lock_state != 3);
-        QTRY_VERIFY(server.peerClosed);
-        QTRY_COMPARE(server.piecesDue, 0); // every late piece has been sent
+        WQ_WAIT_UNTIL(server.peerClosed, QStringLiteral("the client to close its connection"));
+        WQ_WAIT_COMPARE(server.piecesDue, 0, QStringLiteral("the late pieces sent")); // every late piece has been sent
         QCOMPARE(server.received, sent);
         QCOMPARE(shared().lock_state, 0);
     }
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(server.received.size(), 3);
 
         // The grant arrives while nobody waits: the client hands it back and closes.
-        QTRY_VERIFY(server.peerClosed);
+        WQ_WAIT_UNTIL(server.peerClosed, QStringLiteral("the client to close its connection"));
         QCOMPARE(server.received, (QByteArrayList{"127.0.0.1##", "st", "so", "en", "eo"}));
         QCOMPARE(shared().lock_state, 0);
     }
@@ -196,7 +197,7 @@ private slots:
     {
         LockServer server({"", "", "", "-"});
         pointAt(server.port());
-        acquire_server_lock(5s);
+        acquire_server_lock(test_waits::untilHang());
         QCOMPARE(shared().lock_state, 3);
 
         ScriptedPrompt none; // no message for a release
@@ -212,15 +213,15 @@ private slots:
         shared().server_mode = 0;
         QSignalSpy marks(&LockClient::instance(), &LockClient::markChanged);
 
-        QVERIFY(acquire_server_lock(5s));
+        QVERIFY(acquire_server_lock(test_waits::untilHang()));
         QCOMPARE(shared().server_result, 0);
-        release_server_lock(5s);
+        release_server_lock(test_waits::untilHang());
         QCOMPARE(shared().server_result, 0);
 
         // Networked, but nothing held: the release does nothing either.
         shared().server_mode = 1;
         shared().server_result = -1;
-        release_server_lock(5s);
+        release_server_lock(test_waits::untilHang());
         QCOMPARE(shared().server_result, 0);
 
         QCOMPARE(server.connectionsSoFar(), 0);

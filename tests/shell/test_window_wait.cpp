@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 #include "shell/shared_state.h"
 #include "shell/window_wait.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,8 +30,8 @@ class TestWindowWait : public QObject {
     {
         child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"),
                     {tree::runMarker(root_.path(), program)});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(30000));
+        QVERIFY(test_waits::started(child, QStringLiteral("wq_hold_marker's start")));
+        QVERIFY(test_waits::lineReady(child, QStringLiteral("wq_hold_marker's first line")));
         QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
     }
 
@@ -58,13 +59,13 @@ private slots:
             QVERIFY(QDir().mkpath(QFileInfo(marker).absolutePath()));
             QCOMPARE(::mkfifo(QFile::encodeName(marker).constData(), 0644), 0);
         }
-        // Should the look block opening the FIFO, a writer lets it go after
-        // a minute and the test fails instead of hanging.
+        // Should the look block opening the FIFO, a writer lets it go once
+        // that counts as a hang and the test fails instead of hanging.
         std::promise<void> answered;
         std::future<void> answeredYet = answered.get_future();
         bool blocked = false;
         std::thread watchdog([&] {
-            if (answeredYet.wait_for(1min) == std::future_status::ready)
+            if (answeredYet.wait_for(test_waits::untilHang()) == std::future_status::ready)
                 return;
             blocked = true;
             const int fd = ::open(QFile::encodeName(marker).constData(), O_WRONLY | O_NONBLOCK);
@@ -77,11 +78,11 @@ private slots:
         const int answer = wait_window_closed(QStringLiteral("corsalix"), 5s, 1s);
         answered.set_value();
         watchdog.join();
-        QVERIFY(!blocked);
+        QVERIFY2(!blocked, qPrintable(test_waits::hangMessage(QStringLiteral("the look at the FIFO"))));
         QCOMPARE(answer, 0);
         QVERIFY(!stepped); // not even one step: no event was processed
         other.kill();
-        other.waitForFinished();
+        WQ_WAIT_FINISHED(other, QStringLiteral("killed wq_hold_marker to end"));
     }
 
     void endsWithinTheWait()
@@ -89,15 +90,17 @@ private slots:
         QProcess child;
         startHolder(child, QStringLiteral("corsalix"));
         bool killed = false;
-        QTimer::singleShot(300, &child, [&child, &killed] {
+        // Fires in the wait's first step, once its first look found the
+        // program running.
+        QTimer::singleShot(0, &child, [&child, &killed] {
             child.kill();
             killed = true;
         });
-        // Only the program's end can end a wait this long (the test's own
-        // time-out comes first).
-        QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 1h, 100ms), 0);
+        // Only the program's end ends the wait, short of a hang.
+        const int answer = wait_window_closed(QStringLiteral("corsalix"), test_waits::untilHang(), 100ms);
+        QVERIFY2(answer == 0, qPrintable(test_waits::hangMessage(QStringLiteral("the killed program's marker let go"))));
         QVERIFY(killed); // it waited while the program ran
-        child.waitForFinished();
+        WQ_WAIT_FINISHED(child, QStringLiteral("killed wq_hold_marker to end"));
     }
 
     void stillRunningAfterTheLimit()
@@ -112,7 +115,7 @@ private slots:
         QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 500ms, 100ms), 1);
         QVERIFY(lookedWhileRunning);
         child.kill();
-        QVERIFY(child.waitForFinished(5000));
+        WQ_WAIT_FINISHED(child, QStringLiteral("killed wq_hold_marker to end"));
         QCOMPARE(wait_window_closed(QStringLiteral("corsalix"), 500ms, 100ms), 0);
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/waits.h"
+
 #include <QByteArrayList>
 #include <QObject>
 #include <QPointer>
@@ -58,11 +60,15 @@ public:
     {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, port());
-        if (!probe.waitForConnected(5000))
+        if (!probe.waitForConnected(test_waits::untilHangMs())) {
+            qWarning("the probe did not connect: %s", qPrintable(probe.errorString()));
             return -1;
+        }
         probePort_ = probe.localPort();
-        if (!QTest::qWaitFor([this] { return probePort_ == 0; }, 5000))
+        if (!test_waits::until([this] { return probePort_ == 0; }, QStringLiteral("the probe taken in"))) {
+            qWarning("%s", qPrintable(test_waits::hangMessage(QStringLiteral("the probe taken in"))));
             return -1;
+        }
         return connections;
     }
 

@@ -7,6 +7,7 @@
 #include "shell/screens/mainform.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/waits.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -32,7 +33,7 @@ struct MainWindowHarness {
         screens().registerForm(QStringLiteral("info"), [] { return new QWidget; });
         main = std::make_unique<mainform>();
         main->show();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        QVERIFY(QTest::qWaitForWindowActive(main.get(), test_waits::untilHangMs()));
         screens().unload(QStringLiteral("info"));
         settle();
     }

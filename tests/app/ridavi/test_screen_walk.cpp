@@ -14,6 +14,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/waits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -385,7 +386,7 @@ class TestScreenWalk : public QObject {
         closeMain();
         main_ = new mainform;
         main_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main_));
+        QVERIFY(QTest::qWaitForWindowExposed(main_, test_waits::untilHangMs()));
         settle();
     }
     void closeMain()
@@ -540,7 +541,7 @@ private slots:
         QWidget* window = nullptr;
         if (steps == Steps{"open:fir_start"}) {
             window = screens().show(form);
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(QTest::qWaitForWindowExposed(window, test_waits::untilHangMs()));
         } else if (steps == Steps{"search"}) {
             QStringList found;
             QTimer::singleShot(0, this, [&] {

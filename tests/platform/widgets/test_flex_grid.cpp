@@ -1,5 +1,6 @@
 #include "platform/widgets/flex_grid.h"
 #include "tests/support/drawn_texts.h"
+#include "tests/support/waits.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
@@ -327,7 +328,7 @@ private slots:
         g.setTextMatrix(1, 1, QStringLiteral("長内容文字列"));
         g.resize(300, 100);
         g.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(QTest::qWaitForWindowExposed(&g, test_waits::untilHangMs()));
         DrawnTexts device;
         {
             QPainter p(&device);
@@ -475,7 +476,7 @@ private slots:
         for (int r = 0; r < g.rows(); ++r)
             g.setRowHeight(r, 300);
         g.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(QTest::qWaitForWindowExposed(&g, test_waits::untilHangMs()));
         QSignalSpy clicked(&g, &FlexGrid::clicked);
         g.setCurrentCell(0, 2); // a screen may park it on the heading
         QWidget* vp = g.table()->viewport();
@@ -526,7 +527,7 @@ private slots:
         QItemSelectionModel* sel = g.table()->selectionModel();
         QVERIFY(sel->isRowSelected(1, {}));
         g.show();
-        QVERIFY(QTest::qWaitForWindowActive(&g));
+        QVERIFY(QTest::qWaitForWindowActive(&g, test_waits::untilHangMs()));
         QTest::keyClick(g.table(), Qt::Key_Down);
         QCOMPARE(g.row(), 2);
         QVERIFY(sel->isRowSelected(2, {}));

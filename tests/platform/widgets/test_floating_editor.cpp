@@ -2,6 +2,7 @@
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/floating_editor.h"
 #include "platform/twips.h"
+#include "tests/support/waits.h"
 
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -54,7 +55,7 @@ struct Screen {
             return true;
         });
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, test_waits::untilHangMs()));
     }
 
     QLineEdit* editor() const { return ed->editor(); }
@@ -115,7 +116,7 @@ struct CellScreen {
         chooser->addItem(QStringLiteral("残業").leftJustified(40) + QStringLiteral("9").rightJustified(10), QStringLiteral("9"));
         ed->addChooser({chooser, 3, 4, -1});
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, test_waits::untilHangMs()));
     }
 
     QLineEdit* editor() const { return ed->editor(); }

@@ -1,4 +1,5 @@
 #include "platform/widgets/picture_button.h"
+#include "tests/support/waits.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -89,7 +90,7 @@ private slots:
         b->setPicture(dir.path(), QStringLiteral("zen_tour.BMP"));
         b->linkFocusStop(stop);
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, test_waits::untilHangMs()));
         field->setFocus();
         QVERIFY(!b->showsPressed());
         stop->setFocus();

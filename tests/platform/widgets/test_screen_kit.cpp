@@ -2,6 +2,7 @@
 #include "platform/widgets/bottom_bar.h"
 #include "platform/widgets/field_focus.h"
 #include "platform/widgets/screen_registry.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -73,7 +74,7 @@ private slots:
             focus.highlight(e);
         focus.chain({a1, a2, a3, stop});
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, test_waits::untilHangMs()));
         const QColor window = QApplication::palette(a1).color(QPalette::Base);
 
         a1->setFocus();
@@ -117,7 +118,7 @@ private slots:
         focus.highlight(number);
         focus.onBack(number, name);
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, test_waits::untilHangMs()));
 
         number->setFocus();
         QVERIFY(number->hasSelectedText());
@@ -143,7 +144,7 @@ private slots:
         main.setCentralWidget(area);
         main.resize(900, 700);
         main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&main, test_waits::untilHangMs()));
         ScreenRegistry reg;
         reg.setMdiArea(area);
         int made = 0;

@@ -2,6 +2,8 @@
 
 // The words of a printed PDF with their places, read back with pdftotext.
 
+#include "tests/support/waits.h"
+
 #include <QHash>
 #include <QRectF>
 #include <QProcess>
@@ -15,7 +17,8 @@ inline QHash<QString, QRectF> pdfWords(const QString& pdfPath, QString* raw = nu
     QHash<QString, QRectF> at;
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
-    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+    if (!test_waits::finished(text, QStringLiteral("pdftotext to end")) || text.error() == QProcess::FailedToStart
+        || text.exitCode() != 0)
         return at;
     const QString html = QString::fromUtf8(text.readAllStandardOutput());
     if (raw)
@@ -43,6 +46,6 @@ inline QString pdfInfo(const QString& pdfPath)
 {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdfPath});
-    info.waitForFinished(30000);
+    test_waits::finished(info, QStringLiteral("pdfinfo to end"));
     return QString::fromUtf8(info.readAllStandardOutput());
 }

@@ -8,9 +8,9 @@
 #include "tests/reports/print/recording_printer.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -44,11 +44,8 @@ QString run(const QString& program, const QStringList& args, QString* errors = n
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
+    if (!test_waits::finished(p, program + QStringLiteral(" to end")))
         return QString();
-    }
     if (errors)
         *errors = QString::fromUtf8(p.readAllStandardError());
     return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
@@ -131,10 +128,14 @@ private slots:
         instanceConf_ = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(instance);
         QVERIFY(writeFile(instanceConf_, QStringLiteral("Out %1\nAnonDirName %1\n").arg(out())));
 
-        cupsd_.start(kCupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/etc/cupsd.conf"),
-                              QStringLiteral("-s"), root_ + QStringLiteral("/etc/cups-files.conf")});
-        QVERIFY(cupsd_.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket()), 15000);
+        test_waits::startInOwnGroup(cupsd_, kCupsd,
+                                    {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/etc/cupsd.conf"),
+                                     QStringLiteral("-s"), root_ + QStringLiteral("/etc/cups-files.conf")});
+        QVERIFY(test_waits::started(cupsd_, QStringLiteral("cupsd's start")));
+        WQ_WAIT_UNTIL(QFileInfo::exists(socket()) || cupsd_.state() == QProcess::NotRunning,
+                      QStringLiteral("cupsd's socket"));
+        QVERIFY2(QFileInfo::exists(socket()), qPrintable(QStringLiteral("cupsd ended: ")
+                                                          + QString::fromUtf8(cupsd_.readAllStandardError())));
 
         qputenv("CUPS_SERVER", QFile::encodeName(socket()));
         QString errors;
@@ -154,10 +155,7 @@ private slots:
     {
         if (cupsd_.state() != QProcess::NotRunning) {
             cupsd_.terminate(); // by its pid
-            if (!cupsd_.waitForFinished(10000)) {
-                cupsd_.kill();
-                cupsd_.waitForFinished();
-            }
+            test_waits::finished(cupsd_, QStringLiteral("terminated cupsd to end"));
         }
         if (!instanceConf_.isEmpty())
             QFile::remove(instanceConf_);
@@ -173,11 +171,12 @@ private slots:
         ScriptedPrompt noBoxes;
         print_list_report(employees(43), 1);
 
-        QTRY_COMPARE_WITH_TIMEOUT(completedJobNames(kQueue).size(), 1, 60000);
+        WQ_WAIT_COMPARE(completedJobNames(kQueue).size(), 1, QStringLiteral("the print job completed"));
         QCOMPARE(completedJobNames(kQueue), QStringList{QStringLiteral("ＶＥＬＭＯＲＡ　トレミナ")});
         QVERIFY(completedJobNames(kDecoy).isEmpty());
 
-        QTRY_COMPARE_WITH_TIMEOUT(QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1, 30000);
+        WQ_WAIT_COMPARE(QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1,
+                        QStringLiteral("the queue's PDF written"));
         const QString pdf = out() + u'/' + QDir(out()).entryList({QStringLiteral("*.pdf")}, QDir::Files).first();
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(info));

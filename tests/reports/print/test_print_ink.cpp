@@ -6,6 +6,7 @@
 #include "reports/print/print_worktime_list.h"
 
 #include "tests/reports/print/recording_printer.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QImage>
@@ -165,7 +166,8 @@ QList<QImage> pages(const QString& pdfPath)
     render.start(QStringLiteral("pdftoppm"),
                  {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-png"), pdfPath,
                   prefix});
-    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+    if (!test_waits::finished(render, QStringLiteral("pdftoppm to end")) || render.error() == QProcess::FailedToStart
+        || render.exitCode() != 0)
         return {};
     const QFileInfo info(prefix);
     QList<QImage> out;

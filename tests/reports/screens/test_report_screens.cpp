@@ -16,6 +16,7 @@
 #include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,7 +61,7 @@ private slots:
         QVERIFY(!s->pic_ymd_t1->isVisibleTo(s));
         QVERIFY(!s->pic_msg->isVisibleTo(s));
         if (employeeRange)
-            QTRY_COMPARE(QApplication::focusWidget(), s->tancd[0]);
+            WQ_WAIT_COMPARE(QApplication::focusWidget(), s->tancd[0], QStringLiteral("the focus in the first box"));
     }
 
     void closingGoesBackAndOn()
@@ -83,7 +84,7 @@ private slots:
     {
         Harness h;
         syu_01* s = h.report(1);
-        QTRY_COMPARE(QApplication::focusWidget(), s->tancd[0]);
+        WQ_WAIT_COMPARE(QApplication::focusWidget(), s->tancd[0], QStringLiteral("the focus in the first box"));
         // A number nobody has empties the box when it is left.
         QTest::keyClicks(s->tancd[0], QStringLiteral("999"));
         QTest::keyClick(s->tancd[0], Qt::Key_Return);
@@ -260,7 +261,7 @@ private slots:
         pinToday(QDate(2026, 2, 10));
         Harness h;
         syu_01* s = h.report(5);
-        QTRY_COMPARE(QApplication::focusWidget(), s->ymd[0]);
+        WQ_WAIT_COMPARE(QApplication::focusWidget(), s->ymd[0], QStringLiteral("the focus in the first box"));
         QCOMPARE(s->ymd[0]->text(), QStringLiteral("20260201"));
         QCOMPARE(s->ymd[1]->text(), QStringLiteral("2026/2/28"));
         s->ymd[1]->setFocus();
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(s->yyyymm[0]->itemText(0), QStringLiteral("2023"));
         QCOMPARE(s->yyyymm[0]->currentText(), QStringLiteral("2026"));
         QCOMPARE(s->yyyymm[1]->currentText(), QStringLiteral("5"));
-        QTRY_COMPARE(QApplication::focusWidget(), s->yyyymm[0]);
+        WQ_WAIT_COMPARE(QApplication::focusWidget(), s->yyyymm[0], QStringLiteral("the focus in the first box"));
         QVERIFY(s->print_flg->isVisibleTo(s));
 
         // Leaving with the same values rebuilds nothing.

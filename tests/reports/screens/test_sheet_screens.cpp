@@ -6,6 +6,7 @@
 #include "tests/reports/print/recording_printer.h"
 #include "tests/support/era_table.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,7 +148,8 @@ private slots:
         QCOMPARE(s->hyou->textMatrix(3, 5), heading.isEmpty() ? QString() : QStringLiteral("8:00"));
         QCOMPARE(s->hyou->textMatrix(1, 0), heading.isEmpty() ? QString() : QStringLiteral("1"));
         QCOMPARE(s->chulab->text(), heading.isEmpty() ? QString() : QStringLiteral("【102】佐藤花子"));
-        QTRY_VERIFY(s->yyyymm[0]->hasFocus() || s->yyyymm[0]->lineEdit()->hasFocus());
+        WQ_WAIT_UNTIL(s->yyyymm[0]->hasFocus() || s->yyyymm[0]->lineEdit()->hasFocus(),
+                      QStringLiteral("the focus back in the year box"));
         // Leaving the box with such a year sends the focus back, as with a year of 0.
         s->tancd[0]->setFocus();
         Harness::settle();

@@ -4,6 +4,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -156,10 +157,10 @@ private slots:
                 p.expectTell(page);
             open_help_index();
             if (exitCode != "-")
-                QTRY_VERIFY(QFile::exists(asked));
+                WQ_WAIT_UNTIL(QFile::exists(asked), QStringLiteral("the opener's note"));
             // The opener has answered once its process object is gone; a
             // late box would come before that.
-            QTRY_VERIFY(qApp->findChildren<QProcess*>().isEmpty());
+            WQ_WAIT_UNTIL(qApp->findChildren<QProcess*>().isEmpty(), QStringLiteral("the opener to answer"));
             QVERIFY(p.done());
         }
         qputenv("PATH", path);

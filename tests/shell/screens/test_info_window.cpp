@@ -6,6 +6,7 @@
 #include "shell/shared_state.h"
 #include "shell/startup.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/waits.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -114,13 +115,13 @@ class TestInfoWindow : public QObject {
     }
 
     // A window that opens with reception on, once its downloads have ended.
-    std::unique_ptr<info> openFetched(std::chrono::milliseconds limit = 5s)
+    std::unique_ptr<info> openFetched()
     {
         shared().net_info_flag = 1;
-        auto w = std::make_unique<info>(nullptr, limit);
+        auto w = std::make_unique<info>(nullptr, test_waits::untilHang());
         QSignalSpy fetched(w.get(), &info::newsFetched);
-        if (!fetched.wait(10000))
-            qWarning("the news never arrived");
+        if (!test_waits::until([&] { return !fetched.isEmpty(); }, QStringLiteral("the window's downloads")))
+            qWarning("%s", qPrintable(test_waits::hangMessage(QStringLiteral("the window's downloads"))));
         return w;
     }
 
@@ -229,7 +230,7 @@ private slots:
                                  "01\r\n03no link\r\n"));
         auto w = openFetched();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), test_waits::untilHangMs()));
         FlexGrid& g = *w->hyou;
         QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
                           g.cellRect(row, 1).center() - g.table()->geometry().topLeft());
@@ -244,7 +245,7 @@ private slots:
         shared().net_info_flag = 0;
         info w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, test_waits::untilHangMs()));
         QTest::mouseClick(w.down, Qt::LeftButton);
         QCOMPARE(opened_, QList<QUrl>{QUrl(http_->base())});
     }
@@ -270,7 +271,7 @@ private slots:
         info w(nullptr, 300ms);
         QSignalSpy fetched(&w, &info::newsFetched);
         QCOMPARE(w.hyou->rows(), 2); // the window is up before the download ends
-        QVERIFY(fetched.wait(5000));
+        WQ_WAIT_UNTIL(!fetched.isEmpty(), QStringLiteral("the news fetched"));
 
         QCOMPARE(w.hyou->rows(), 2);
         QCOMPARE(w.hyou->textMatrix(1, 1), QString());
@@ -284,11 +285,11 @@ private slots:
         shared().net_info_flag = 0;
         info next(nullptr, 300ms);
         next.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QVERIFY(QTest::qWaitForWindowExposed(&next, test_waits::untilHangMs()));
         QVERIFY(next.osirase->isVisible());
         QSignalSpy nextFetched(&next, &info::newsFetched);
         QTest::mouseClick(next.osirase, Qt::LeftButton);
-        QVERIFY(nextFetched.wait(5000));
+        WQ_WAIT_UNTIL(!nextFetched.isEmpty(), QStringLiteral("the news fetched"));
         QCOMPARE(stored(), QStringLiteral("1"));
         QVERIFY(next.intjyuflg->isChecked());
     }
@@ -298,7 +299,7 @@ private slots:
     void limits()
     {
         http_->answers[kNews] = {200, QByteArray(kNewsMaxBytes + 1, '3'), false};
-        openFetched(300ms);
+        openFetched();
         QCOMPARE(stored(), QStringLiteral("0"));
         QVERIFY(!QFileInfo::exists(info::newsFilePath()));
 
@@ -337,9 +338,9 @@ private slots:
         serveNews(QStringLiteral("01\r\n03お知らせです\r\n"));
         shared().net_info_flag = 0;
         write_setting(QStringLiteral("losystem"), QStringLiteral("ネット情報"), QStringLiteral("0"), 0);
-        info w;
+        info w(nullptr, test_waits::untilHang());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, test_waits::untilHangMs()));
         QVERIFY(!w.intjyuflg->isChecked());
         QVERIFY(w.osirase->isVisible());
         QVERIFY(!w.pic_info->isVisible());
@@ -350,7 +351,7 @@ private slots:
 
         QSignalSpy fetched(&w, &info::newsFetched);
         QTest::mouseClick(w.osirase, Qt::LeftButton);
-        QVERIFY(fetched.wait(5000));
+        WQ_WAIT_UNTIL(!fetched.isEmpty(), QStringLiteral("the news fetched"));
         QCOMPARE(w.hyou->textMatrix(1, 1), QStringLiteral("お知らせです\n\r"));
         QVERIFY(w.intjyuflg->isChecked());
         QVERIFY(w.pic_info->isVisible());

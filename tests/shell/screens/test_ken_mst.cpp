@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 #include "shell/shared_state.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -73,22 +74,22 @@ class TestKenMst : public QObject {
         QTimer::singleShot(0, [&] {
             ken_mst* d = openDialog();
             QVERIFY(d);
-            QTRY_VERIFY(d->isActiveWindow());
+            WQ_WAIT_UNTIL(d->isActiveWindow(), QStringLiteral("the dialog active"));
             act(d);
             acted = true;
         });
-        // A dialog left open would wait for ever.
+        // A dialog left open would wait for ever: closed on a hang.
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] {
             if (ken_mst* d = openDialog())
                 d->close();
         });
-        guard.start(10000);
+        guard.start(test_waits::untilHangMs());
         const QString result = run_master_search(kind);
-        [&] { QVERIFY2(guard.isActive(), "the dialog did not close"); }();
+        [&] { QVERIFY2(guard.isActive(), qPrintable(test_waits::hangMessage(QStringLiteral("the dialog to close")))); }();
         [&] { QVERIFY(acted); }();
-        [&] { QTRY_VERIFY(!openDialog()); }();
+        [&] { WQ_WAIT_UNTIL(!openDialog(), QStringLiteral("the dialog gone")); }();
         return result;
     }
 
@@ -113,7 +114,7 @@ private slots:
         screens().setMdiArea(area);
         main_->setGeometry(100, 120, 900, 700);
         main_->show();
-        QVERIFY(QTest::qWaitForWindowActive(main_));
+        QVERIFY(QTest::qWaitForWindowActive(main_, test_waits::untilHangMs()));
     }
 
     void cleanupTestCase()

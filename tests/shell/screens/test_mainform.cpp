@@ -5,6 +5,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/browser_stub.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -54,7 +55,7 @@ private slots:
         browser.opened.clear();
         w = new mainform;
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, test_waits::untilHangMs()));
     }
     void cleanup()
     {
@@ -63,7 +64,7 @@ private slots:
             p.expectAsk(QStringLiteral("終了しますか？"), true);
             w->close();
         }
-        QTRY_VERIFY(w.isNull());
+        WQ_WAIT_UNTIL(w.isNull(), QStringLiteral("the main window deleted"));
         QCOMPARE(screens().loaded(), QStringList());
     }
 
@@ -134,7 +135,7 @@ private slots:
         }
         QCOMPARE(backups, 1);
         QCOMPARE(screens().loaded(), QStringList());
-        QTRY_VERIFY(w.isNull());
+        WQ_WAIT_UNTIL(w.isNull(), QStringLiteral("the main window deleted"));
     }
 
     void closeBox_data()
@@ -156,10 +157,10 @@ private slots:
         QCOMPARE(screens().loaded(), QStringList());
         QCOMPARE(backups, yes ? 1 : 0);
         if (yes)
-            QTRY_VERIFY(w.isNull());
+            WQ_WAIT_UNTIL(w.isNull(), QStringLiteral("the main window deleted"));
         else {
             QVERIFY(w->isVisible() && w->tag().isEmpty());
-            QTRY_VERIFY(w->mdiArea()->subWindowList().isEmpty());
+            WQ_WAIT_UNTIL(w->mdiArea()->subWindowList().isEmpty(), QStringLiteral("the screens closed"));
         }
     }
 };

@@ -5,6 +5,7 @@
 #include "shell/screens/stg.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,13 +39,13 @@ private slots:
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Ver.R700-03"));
         QVERIFY(w.findChild<QLabel*>(QStringLiteral("Image1"))->isHidden());
         w.show();
-        QTRY_VERIFY(shownMainform());
+        WQ_WAIT_UNTIL(shownMainform(), QStringLiteral("the main window shown"));
         QVERIFY(!w.isVisible());
         QCOMPARE(w.syokai_flg.toNumber(), 1.0);
         QPointer<mainform> m = shownMainform();
         p.expectAsk(QStringLiteral("終了しますか？"), true);
         m->close();
-        QTRY_VERIFY(m.isNull());
+        WQ_WAIT_UNTIL(m.isNull(), QStringLiteral("the main window deleted"));
     }
 
     void firstStartOpensTheSetupScreen()
@@ -55,7 +56,7 @@ private slots:
         ScriptedPrompt p;
         stg w;
         w.show();
-        QTRY_VERIFY(screens().isLoaded(QStringLiteral("fir_start")));
+        WQ_WAIT_UNTIL(screens().isLoaded(QStringLiteral("fir_start")), QStringLiteral("the setup screen loaded"));
         QVERIFY(!w.isVisible());
         QVERIFY(!shownMainform());
         screens().unload(QStringLiteral("fir_start"));
@@ -70,7 +71,7 @@ private slots:
         stg w;
         QSignalSpy failed(&w, &stg::failed);
         w.show();
-        QTRY_COMPARE(failed.size(), 1);
+        WQ_WAIT_COMPARE(failed.size(), 1, QStringLiteral("the start to fail"));
         QCOMPARE(failed.first().first().toInt(), 1);
         QVERIFY(p.shown().first().startsWith(QStringLiteral("起動エラー|")));
         QVERIFY(!shownMainform());

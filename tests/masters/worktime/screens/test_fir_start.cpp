@@ -3,6 +3,7 @@
 #include "shell/shared_state.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,8 +31,8 @@ struct Screen {
         };
         form.show();
         QApplication::setActiveWindow(&form);
-        if (!QTest::qWaitForWindowActive(&form))
-            qWarning("first-start screen not active");
+        if (!QTest::qWaitForWindowActive(&form, test_waits::untilHangMs()))
+            qWarning("%s", qPrintable(test_waits::hangMessage(QStringLiteral("the first-start screen active"))));
     }
 
     QLineEdit* box(const QString& name) { return form.findChild<QLineEdit*>(name); }
