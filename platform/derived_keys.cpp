@@ -7,8 +7,16 @@
 #include <QHash>
 #include <QMutex>
 
+// SHA-1's own functions: its states are copied by value, where the
+// digest-context API allocates on each of the derivation's iterations.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,6 +85,81 @@ QByteArray saltOf(const QString& path)
     return salt;
 }
 
+// PBKDF2 with HMAC-SHA1, as the library derives, with the pads hashed once.
+bool pbkdf2Sha1(const QByteArray& password, const unsigned char* salt, int iterations, unsigned char* out)
+{
+    unsigned char block[SHA_CBLOCK] = {};
+    if (password.size() > SHA_CBLOCK)
+        SHA1(reinterpret_cast<const unsigned char*>(password.constData()), password.size(), block);
+    else
+        std::memcpy(block, password.constData(), password.size());
+    SHA_CTX inner;
+    SHA_CTX outer;
+    unsigned char pad[SHA_CBLOCK];
+    for (int i = 0; i < SHA_CBLOCK; ++i)
+        pad[i] = block[i] ^ 0x36;
+    SHA1_Init(&inner);
+    SHA1_Update(&inner, pad, SHA_CBLOCK);
+    for (int i = 0; i < SHA_CBLOCK; ++i)
+        pad[i] = block[i] ^ 0x5c;
+    SHA1_Init(&outer);
+    SHA1_Update(&outer, pad, SHA_CBLOCK);
+    OPENSSL_cleanse(block, sizeof block);
+    OPENSSL_cleanse(pad, sizeof pad);
+
+    const auto hmac = [&](const unsigned char* data, std::size_t length, unsigned char* mac) {
+        SHA_CTX c = inner;
+        SHA1_Update(&c, data, length);
+        SHA1_Final(mac, &c);
+        c = outer;
+        SHA1_Update(&c, mac, SHA_DIGEST_LENGTH);
+        SHA1_Final(mac, &c);
+        OPENSSL_cleanse(&c, sizeof c);
+    };
+    unsigned char u[SHA_DIGEST_LENGTH];
+    unsigned char t[SHA_DIGEST_LENGTH];
+    for (int done = 0, index = 1; done < kKeyBytes; ++index) {
+        unsigned char first[kSaltBytes + 4];
+        std::memcpy(first, salt, kSaltBytes);
+        first[kSaltBytes] = static_cast<unsigned char>(index >> 24);
+        first[kSaltBytes + 1] = static_cast<unsigned char>(index >> 16);
+        first[kSaltBytes + 2] = static_cast<unsigned char>(index >> 8);
+        first[kSaltBytes + 3] = static_cast<unsigned char>(index);
+        hmac(first, sizeof first, u);
+        std::memcpy(t, u, sizeof t);
+        for (int n = 1; n < iterations; ++n) {
+            hmac(u, sizeof u, u);
+            for (int i = 0; i < SHA_DIGEST_LENGTH; ++i)
+                t[i] ^= u[i];
+        }
+        const int take = std::min(SHA_DIGEST_LENGTH, kKeyBytes - done);
+        std::memcpy(out + done, t, take);
+        done += take;
+    }
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    return true;
+}
+
+bool derive(const Derivation& derivation, const QByteArray& password, const unsigned char* salt, unsigned char* out)
+{
+    if (derivation.md == EVP_sha1())
+        return pbkdf2Sha1(password, salt, derivation.iterations, out);
+    return PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()), salt, kSaltBytes,
+                             derivation.iterations, derivation.md, kKeyBytes, out)
+        == 1;
+}
+
+QByteArray idOf(const QByteArray& password, const QByteArray& salt)
+{
+    QCryptographicHash id(QCryptographicHash::Sha256);
+    id.addData(password);
+    id.addData(salt);
+    return id.result();
+}
+
 struct Cache {
     QMutex mutex;
     QHash<QByteArray, QByteArray> specs; // id -> spec, empty when refused
@@ -98,10 +181,7 @@ std::optional<DerivedKey> keyFor(const QString& path, const QByteArray& password
     const QByteArray salt = saltOf(path);
     if (salt.isEmpty())
         return std::nullopt;
-    QCryptographicHash id(QCryptographicHash::Sha256);
-    id.addData(password);
-    id.addData(salt);
-    DerivedKey key{id.result(), {}};
+    DerivedKey key{idOf(password, salt), {}};
     {
         const QMutexLocker lock(&cache().mutex);
         const auto known = cache().specs.constFind(key.id);
@@ -113,15 +193,31 @@ std::optional<DerivedKey> keyFor(const QString& path, const QByteArray& password
         }
     }
     unsigned char derived[kKeyBytes];
-    if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), kSaltBytes,
-                          derivation.iterations, derivation.md, kKeyBytes, derived)
-        != 1)
+    if (!derive(derivation, password, reinterpret_cast<const unsigned char*>(salt.constData()), derived))
         return std::nullopt;
     key.spec = "x'" + QByteArray(reinterpret_cast<const char*>(derived), kKeyBytes).toHex() + "'";
     OPENSSL_cleanse(derived, sizeof derived);
     const QMutexLocker lock(&cache().mutex);
     cache().specs.insert(key.id, key.spec);
+    return key;
+}
+
+std::optional<DerivedKey> keyForNewFile(const QByteArray& password)
+{
+    const Derivation derivation = libraryDerivation();
+    if (!derivation.md)
+        return std::nullopt;
+    QByteArray salt(kSaltBytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
+        return std::nullopt;
+    unsigned char derived[kKeyBytes];
+    if (!derive(derivation, password, reinterpret_cast<const unsigned char*>(salt.constData()), derived))
+        return std::nullopt;
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(derived), kKeyBytes).toHex();
+    OPENSSL_cleanse(derived, sizeof derived);
+    DerivedKey key{idOf(password, salt), "x'" + hex + salt.toHex() + "'"};
+    const QMutexLocker lock(&cache().mutex);
+    cache().specs.insert(key.id, "x'" + hex + "'");
     return key;
 }
 

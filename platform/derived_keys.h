@@ -20,6 +20,12 @@ struct DerivedKey {
 // not open its file before.
 std::optional<DerivedKey> keyFor(const QString& path, const QByteArray& password);
 
+// A key for a file not made yet: a salt of its own drawn at random, the key
+// derived from it as the library derives, and both as raw key data
+// (x'<key><salt>'), which makes the file with that salt; later opens of the
+// file find its key kept. None where the library's derivation is not known.
+std::optional<DerivedKey> keyForNewFile(const QByteArray& password);
+
 // The derived key did not open its file: that salt is keyed with the
 // password from now on.
 void refuse(const DerivedKey& key);

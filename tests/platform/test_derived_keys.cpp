@@ -48,11 +48,55 @@ int rawRead(const QString& path, const QByteArray& key)
     return value;
 }
 
+// A database holding one value, made by SQLite itself keyed with password.
+void rawMake(const QString& path, const QByteArray& password, int value)
+{
+    sqlite3* db = nullptr;
+    const QByteArray sql = "CREATE TABLE t (x); INSERT INTO t VALUES (" + QByteArray::number(value) + ")";
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_key(db, password.constData(), static_cast<int>(password.size())), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
 } // namespace
 
 class TestDerivedKeys : public QObject {
     Q_OBJECT
 private slots:
+    // Both ways round, for passwords of every length the derivation treats
+    // apart (one hashed down when longer than a hash block): a file SQLite
+    // made opens with the key derived here, and a file made here opens
+    // with SQLite's own derivation of the password.
+    void derivationMatchesTheLibrary_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("short") << kPassword;
+        QTest::newRow("one byte") << QByteArray("q");
+        QTest::newRow("a block") << QByteArray(64, 'b');
+        QTest::newRow("a block and one") << QByteArray(65, 'c');
+        QTest::newRow("long") << QByteArray(200, 'd');
+        QTest::newRow("multibyte") << QStringLiteral("勤怠パスワード").toUtf8();
+    }
+    void derivationMatchesTheLibrary()
+    {
+        QFETCH(QByteArray, password);
+        QTemporaryDir dir;
+        const QString theirs = dir.filePath(QStringLiteral("theirs.mdb"));
+        rawMake(theirs, password, 3);
+        const std::optional<derived_keys::DerivedKey> key = derived_keys::keyFor(theirs, password);
+        QVERIFY(key);
+        QCOMPARE(rawRead(theirs, key->spec), 3);
+
+        const QString ours = dir.filePath(QStringLiteral("ours.mdb"));
+        {
+            Db made(ours, password, Db::Open::CreateIfMissing);
+            made.execScript(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (4)"));
+        }
+        QCOMPARE(rawRead(ours, password), 4);
+        QVERIFY(rawRead(ours, password + "x") != 4);
+    }
+
     // The key kept for a file is the one SQLite derives from the password:
     // it opens the file by itself, and so does every later open.
     void derivedAsTheLibraryDerives()
