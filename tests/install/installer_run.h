@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/waits.h"
+
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,12 +20,16 @@ inline QString installer()
     return qEnvironmentVariable("WQ_BIN_DIR") + QStringLiteral("/wq-install");
 }
 
+// In a process group of its own, so that a hang ends what the program
+// started too (unshare's shell and the installer under it).
 inline Run run(const QString& program, const QStringList& args)
 {
+    const QString name = QFileInfo(program).fileName();
     QProcess p;
-    p.start(program, args);
+    test_waits::startInOwnGroup(p, program, args);
     Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    if (!test_waits::started(p, name) || !test_waits::finished(p, name + QStringLiteral(" to end"))
+        || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.exitCode = p.exitCode();
     r.out = QString::fromUtf8(p.readAllStandardOutput());

@@ -5,6 +5,7 @@
 #include "platform/side_file.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/tree_contents.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,7 +269,8 @@ private slots:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("WQ_BIN_DIR") + QStringLiteral("/wq-install"), {});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(test_waits::started(p, QStringLiteral("wq-install")));
+        WQ_WAIT_FINISHED(p, QStringLiteral("wq-install to end"));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         checkTree(t.root());
