@@ -8,7 +8,8 @@
 //                 otherwise
 //   touch=<file>  then makes the file
 //   sleep=<ms>    then sleeps
-//   wait=<file>   then waits until the file exists (a minute at most)
+//   wait=<file>   then waits until the file exists: the test that made
+//                 the plan makes it, or ends this program
 //   kill=1        then ends by SIGKILL
 //   exit=<n>      else ends with this code (default 0)
 #include <cerrno>
@@ -75,11 +76,9 @@ int main(int argc, char** argv)
         std::ofstream(plan["touch"]) << "\n";
     if (plan.count("sleep"))
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(plan["sleep"])));
-    if (plan.count("wait")) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!std::filesystem::exists(plan["wait"]) && std::chrono::steady_clock::now() < giveUp)
+    if (plan.count("wait"))
+        while (!std::filesystem::exists(plan["wait"]))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     if (plan["kill"] == "1")
         std::raise(SIGKILL);
     return plan.count("exit") ? std::stoi(plan["exit"]) : ended;

@@ -1,13 +1,11 @@
 #include "platform/deployment.h"
 #include "tests/helpers/queue_layout_before.h"
 #include "tests/reception/reception_tree.h"
+#include "tests/support/waits.h"
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QThread>
 
 #include <memory>
 
@@ -15,13 +13,14 @@
 
 namespace {
 
-// Runs one of the built programs of the tree to its end.
+// Runs one of the built programs of the tree to its end; -1 when it crashed
+// or hung (then it and the programs it started are ended).
 int runProgram(const QString& path, const QStringList& args = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(path, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    test_waits::startInOwnGroup(p, path, args);
+    if (!test_waits::finished(p, QFileInfo(path).fileName() + " to end") || p.exitStatus() != QProcess::NormalExit)
         return -1;
     return p.exitCode();
 }
@@ -115,14 +114,12 @@ private slots:
             const auto endRead = qScopeGuard([&reader] { reader.execScript(QStringLiteral("COMMIT")); });
             QCOMPARE(reader.scalar(QStringLiteral(R"(SELECT count(*) FROM "kinjisyu")")).toInteger(), 1);
             p.start(dravinet);
-            QVERIFY(p.waitForStarted());
-            QDeadlineTimer deadline(30000);
-            while (!QFileInfo::exists(journal) && !p.waitForFinished(0) && !deadline.hasExpired())
-                QThread::usleep(100);
+            QVERIFY(test_waits::started(p, "the import's start"));
+            WQ_WAIT_UNTIL(QFileInfo::exists(journal) || p.state() == QProcess::NotRunning, "the import's journal");
             QVERIFY2(QFileInfo::exists(journal), "the import wrote no journal");
             QCOMPARE(p.state(), QProcess::Running);
             ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-            QVERIFY(p.waitForFinished(30000));
+            WQ_WAIT_FINISHED(p, "the killed import's end");
         }
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
 
@@ -144,19 +141,19 @@ private slots:
         t.queueRecords({worktimeRecord(20260401, 7, 3, 100, 8)});
 
         QProcess manager;
-        manager.start(corsalix());
-        QVERIFY(manager.waitForStarted());
-        QElapsedTimer clock;
-        clock.start();
+        test_waits::startInOwnGroup(manager, corsalix(), {});
+        // Also when a check fails: the stand-in ends.
+        const auto letGo = qScopeGuard([&] { QFile(go).open(QIODevice::WriteOnly); });
+        QVERIFY(test_waits::started(manager, "corsalix's start"));
         // The stand-in runs after the import and holds the manager until
         // told to end: queue one more record meanwhile.
-        while (!QFileInfo::exists(t.notePath("slow")) && clock.elapsed() < 20000)
-            QThread::msleep(10);
+        WQ_WAIT_UNTIL(QFileInfo::exists(t.notePath("slow")) || manager.state() == QProcess::NotRunning,
+                      "the slow program's start");
         QVERIFY(QFileInfo::exists(t.notePath("slow")));
         t.queueRecords({worktimeRecord(20260402, 7, 3, 200, 8)});
         QCOMPARE(manager.state(), QProcess::Running);
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-        QVERIFY(manager.waitForFinished(60000));
+        WQ_WAIT_FINISHED(manager, "corsalix to end");
         QCOMPARE(manager.exitCode(), 0);
         QCOMPARE(t.rows("kinjisyu"), QStringList{"20260401|7|3|100|8"});
         QCOMPARE(t.queueCount(), 1);
@@ -176,18 +173,23 @@ private slots:
         const QString go = registerSlowProgram();
         t.queueRecords(workDays(1, 1));
         QProcess first;
-        first.start(corsalix());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(t.notePath("slow")), 30000);
+        test_waits::startInOwnGroup(first, corsalix(), {});
         std::vector<std::unique_ptr<QProcess>> later;
+        // Also when a check fails: the stand-in ends.
+        const auto letGo = qScopeGuard([&] { QFile(go).open(QIODevice::WriteOnly); });
+        WQ_WAIT_UNTIL(QFileInfo::exists(t.notePath("slow")) || first.state() == QProcess::NotRunning,
+                      "the slow program's start");
+        QVERIFY(QFileInfo::exists(t.notePath("slow")));
         for (int day : {2, 3}) {
             t.queueRecords(workDays(day, day));
             later.push_back(std::make_unique<QProcess>());
-            later.back()->start(corsalix());
+            test_waits::startInOwnGroup(*later.back(), corsalix(), {});
         }
-        QTRY_COMPARE_WITH_TIMEOUT(t.logMessages().count(QStringLiteral("▼▼▼管理重複[01]")), qsizetype(2), 30000);
+        WQ_WAIT_COMPARE(t.logMessages().count(QStringLiteral("▼▼▼管理重複[01]")), qsizetype(2),
+                        "both later managers' duplicate lines");
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
         for (QProcess* manager : {&first, later[0].get(), later[1].get()}) {
-            QVERIFY(manager->state() == QProcess::NotRunning || manager->waitForFinished(120000));
+            WQ_WAIT_FINISHED(*manager, "a manager's end");
             QCOMPARE(manager->exitStatus(), QProcess::NormalExit);
             QCOMPARE(manager->exitCode(), 0);
         }
@@ -214,13 +216,17 @@ private slots:
         const QString go = registerSlowProgram();
         t.queueRecords(workDays(1, 3));
         QProcess manager;
-        manager.start(corsalix());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(t.notePath("slow")), 30000);
+        test_waits::startInOwnGroup(manager, corsalix(), {});
+        // Also when a check fails: the stand-in ends.
+        const auto letGo = qScopeGuard([&] { QFile(go).open(QIODevice::WriteOnly); });
+        WQ_WAIT_UNTIL(QFileInfo::exists(t.notePath("slow")) || manager.state() == QProcess::NotRunning,
+                      "the slow program's start");
+        QVERIFY(QFileInfo::exists(t.notePath("slow")));
         QCOMPARE(runProgram(plunbera(), {"01"}), 0);
         QCOMPARE(t.queueCount(), 0);
         t.queueRecords(workDays(11, 15));
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-        QVERIFY(manager.waitForFinished(60000));
+        WQ_WAIT_FINISHED(manager, "corsalix to end");
         QCOMPARE(manager.exitCode(), 0);
         // The save came after the import: every record of it is still queued.
         QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 3));
@@ -271,8 +277,8 @@ private slots:
         manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         manager.setProcessEnvironment(env);
         manager.setWorkingDirectory(t.root());
-        manager.start(corsalix());
-        QVERIFY(manager.waitForFinished(60000));
+        test_waits::startInOwnGroup(manager, corsalix(), {});
+        WQ_WAIT_FINISHED(manager, "corsalix to end");
         QCOMPARE(manager.exitCode(), 0);
         QCOMPARE(t.rows("kinjisyu"), workDayRows(1, 2));
         QCOMPARE(t.queueCount(), 0);

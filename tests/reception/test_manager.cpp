@@ -1,6 +1,7 @@
 #include "platform/run_marker.h"
 #include "reception/manager.h"
 #include "tests/reception/reception_tree.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,13 +20,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Waits that end early only when a program hangs; the real import and
-// cleaner, sanitized on a loaded machine, keep several times their need.
-ManagerLimits quick(std::chrono::milliseconds program = 60s)
+// Waits that end early only when a program hangs, unless a row's wait must
+// run out; looks at a running program often.
+ManagerLimits quick(std::chrono::milliseconds program = test_waits::untilHang())
 {
     ManagerLimits l;
     l.program = program;
-    l.cleaner = 60s;
+    l.cleaner = test_waits::untilHang();
     l.pause = 50ms;
     return l;
 }
@@ -55,8 +56,8 @@ class TestManager : public QObject {
     }
 
     // Ends a stand-in the run left running, by the pid it noted; whether it
-    // is gone within ten seconds. The run handed it to the reaper, which
-    // alone waits for it: gone is its /proc entry gone.
+    // is gone before a hang. The run handed it to the reaper, which alone
+    // waits for it: gone is its /proc entry gone.
     bool endStandIn(const QString& name)
     {
         QFile f(tree_->notePath(name) + ".pid");
@@ -66,9 +67,7 @@ class TestManager : public QObject {
         if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
             return true;
         const QString entry = QStringLiteral("/proc/%1").arg(pid);
-        for (int i = 0; i < 1000 && QFileInfo::exists(entry); ++i)
-            QTest::qWait(10);
-        return !QFileInfo::exists(entry);
+        return test_waits::until([&] { return !QFileInfo::exists(entry); }, "the killed stand-in's reaping");
     }
 
 private slots:
@@ -124,33 +123,33 @@ private slots:
     {
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<QStringList>("plan");
-        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<int>("limitMs"); // the wait on each program; 0: until a hang
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("logged"); // lines the log must hold ("@" is alpha's path)
 
         const QStringList stop{"■■受信削除中止[01]"};
-        QTest::newRow("every program ends with 0") << Setup::Plain << QStringList{} << 60000 << 0
+        QTest::newRow("every program ends with 0") << Setup::Plain << QStringList{} << 0 << 0
                                                    << QStringList{"■■受信削除処理[01]"};
-        QTest::newRow("exit code 3") << Setup::Plain << QStringList{"exit=3", "stderr=broken"} << 60000 << 1
+        QTest::newRow("exit code 3") << Setup::Plain << QStringList{"exit=3", "stderr=broken"} << 0 << 1
                                      << (QStringList{"alpha: broken", "■■受信PR異常@[exit code 3]"} + stop);
-        QTest::newRow("killed") << Setup::Plain << QStringList{"kill=1"} << 60000 << 1
+        QTest::newRow("killed") << Setup::Plain << QStringList{"kill=1"} << 0 << 1
                                 << (QStringList{"■■受信PR異常@[signal 9]"} + stop);
         // alpha waits for a file nobody makes, whatever the machine's load,
-        // until the test ends it. The limit is the row's cost; the import
-        // before it has the same limit.
+        // until the test ends it: the wait must run out. The limit is the
+        // row's cost; the import before it has the same limit.
         QTest::newRow("time-out") << Setup::Plain << QStringList{"wait=/nowhere/never"} << 30000 << 1
                                   << (QStringList{"■■受信PR異常@[still running after the wait]"} + stop);
-        QTest::newRow("registered file that cannot start") << Setup::Plain << QStringList{"chmod=644"} << 60000 << 1
+        QTest::newRow("registered file that cannot start") << Setup::Plain << QStringList{"chmod=644"} << 0 << 1
                                                            << (QStringList{"■■受信PR異常@[not started: Permission denied]"} + stop);
         QTest::newRow("another product's file is missing")
-            << Setup::OtherMissing << QStringList{} << 60000 << 0
+            << Setup::OtherMissing << QStringList{} << 0 << 0
             << QStringList{"■■受信PR異常/nowhere/exe/exe/ghost.exe[no such file]", "■■受信削除処理[01]"};
-        QTest::newRow("own import file missing") << Setup::OwnImportMissing << QStringList{} << 60000 << 1 << stop;
-        QTest::newRow("own import not registered") << Setup::OwnImportUnregistered << QStringList{} << 60000 << 1
+        QTest::newRow("own import file missing") << Setup::OwnImportMissing << QStringList{} << 0 << 1 << stop;
+        QTest::newRow("own import not registered") << Setup::OwnImportUnregistered << QStringList{} << 0 << 1
                                                    << stop;
-        QTest::newRow("cleaner fails") << Setup::CleanerFails << QStringList{} << 60000 << 1
+        QTest::newRow("cleaner fails") << Setup::CleanerFails << QStringList{} << 0 << 1
                                        << QStringList{"plunbera: cannot", "■■受信削除処理[01]", "[exit code 4]"};
-        QTest::newRow("empty registry") << Setup::EmptyRegistry << QStringList{} << 60000 << 1 << stop;
+        QTest::newRow("empty registry") << Setup::EmptyRegistry << QStringList{} << 0 << 1 << stop;
     }
     void cleaningOutcomes()
     {
@@ -178,7 +177,7 @@ private slots:
             t.registerPath(alpha);
         }
 
-        const ManagerEnd end = 処理({}, quick(std::chrono::milliseconds(limitMs)));
+        const ManagerEnd end = 処理({}, limitMs > 0 ? quick(std::chrono::milliseconds(limitMs)) : quick());
         const bool standInEnded = endStandIn("alpha");
         if (chmod)
             QFile::setPermissions(alpha, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -212,13 +211,14 @@ private slots:
         t.registerPath("/nowhere/exe/exe/ghost.exe");
         QProcess holder;
         holder.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + "/wq_hold_marker", {tree::runMarker(t.root(), "ghost")});
-        QVERIFY(holder.waitForReadyRead(30000));
-        // The limit also bounds the import run before the row: room for a
-        // busy machine.
+        QVERIFY2(test_waits::lineReady(holder, "the marker holder's line"),
+                 qPrintable(test_waits::hangMessage("the marker holder's line")));
+        // When outlasted, the wait must run out; its limit also bounds the
+        // import run before the row: room for a busy machine.
         std::atomic<bool> holderEnded{false};
         bool endedWhileHeld = false;
         auto manager = std::async(std::launch::async, [&] {
-            const ManagerEnd end = 処理({}, quick(endsMeanwhile ? 60s : 30s));
+            const ManagerEnd end = 処理({}, endsMeanwhile ? quick() : quick(30s));
             endedWhileHeld = !holderEnded;
             return end;
         });
@@ -227,13 +227,13 @@ private slots:
         const auto endHolder = qScopeGuard([&] {
             holderEnded = true;
             holder.kill();
-            holder.waitForFinished();
+            test_waits::finished(holder, "the killed marker holder's end");
         });
         if (endsMeanwhile) {
             // The row's turn has come once its missing file is logged; the
             // holder ends long before the wait's limit.
-            QTRY_VERIFY_WITH_TIMEOUT(t.logMessages().contains("■■受信PR異常/nowhere/exe/exe/ghost.exe[no such file]"),
-                                     30000);
+            WQ_WAIT_UNTIL(t.logMessages().contains("■■受信PR異常/nowhere/exe/exe/ghost.exe[no such file]"),
+                          "the missing file's line");
             holderEnded = true;
             holder.kill();
         }
@@ -268,13 +268,13 @@ private slots:
         ManagerLimits limits = quick();
         // A wait that runs out ends with 2: a run that ends with 0 took the
         // marker once the other released it.
-        limits.otherManager = otherEnds ? 60s : 200ms;
+        limits.otherManager = otherEnds ? test_waits::untilHang() : 200ms;
         auto manager = std::async(std::launch::async, [&] { return 処理({}, limits); });
         // Also when a check fails: the manager's wait ends before the
         // future's end waits for it.
         const auto releaseOther = qScopeGuard([&] { other.release(); });
         if (otherEnds) {
-            QTRY_VERIFY_WITH_TIMEOUT(t.logMessages().contains("▼▼▼管理重複[01]"), 30000);
+            WQ_WAIT_UNTIL(t.logMessages().contains("▼▼▼管理重複[01]"), "the duplicate line");
             other.release();
         }
         const ManagerEnd end = manager.get();
