@@ -47,6 +47,14 @@ bool ColumnInfo::isNumeric() const
 Db::Db(const QString& path, const QByteArray& key, Open how)
     : path_(path)
 {
+    // A file made here is made with a salt and key derived here, so that
+    // its later opens in this process derive nothing.
+    if (how == Open::CreateIfMissing && !QFileInfo::exists(path)) {
+        if (const std::optional<derived_keys::DerivedKey> made = derived_keys::keyForNewFile(key)) {
+            if (openKeyed(made->spec, how, KeyMisfit::Refused))
+                return;
+        }
+    }
     // The key derived when this process opened the file before; should it
     // not fit (the file was made otherwise), the password is derived anew.
     if (const std::optional<derived_keys::DerivedKey> derived = derived_keys::keyFor(path, key)) {
@@ -115,6 +123,12 @@ void Db::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+bool Db::fileReplaced() const
+{
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 DbError Db::error(const QString& context) const

@@ -68,6 +68,10 @@ public:
 
     DbError error(const QString& context = QString()) const;
 
+    // True when path() no longer names the file this connection has open:
+    // another file was moved over it, or it was removed.
+    bool fileReplaced() const;
+
 private:
     enum class KeyMisfit { Thrown, Refused };
     // Opens path_ keyed with keySpec (a password or raw key data); false

@@ -528,6 +528,10 @@ bool ent_ridavi::loadPeriod(const QString& notRead)
     書式設定();
     書式設定_日();
     workType_ = {};
+    // A period is read from the file there now, not from one replaced
+    // since the screen opened its connection.
+    if (db_ && db_->fileReplaced())
+        db_.reset();
     try {
         Db& db = syudata();
         workType_ = load_work_type_columns(sheet_, db, 時間外フォーム呼出処理(db));

@@ -89,8 +89,9 @@ private:
     long long 時間外フォーム呼出処理(Db& db);
     void chooseEmployee();
     // Lays the grids out and fills them with the chosen employee's stored
-    // period; false, with the employee forgotten and the user told (notRead
-    // leading the box), when it cannot be read.
+    // period, read from the file there now (the connection is opened again
+    // when another file took its place); false, with the employee forgotten
+    // and the user told (notRead leading the box), when it cannot be read.
     bool loadPeriod(const QString& notRead);
     // After a save that was imported: the period as stored now, the current
     // cells and the scroll positions kept.
