@@ -4,6 +4,7 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/lock_watch.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -364,7 +365,7 @@ private slots:
                 });
                 metInTheStep = locks.waitForRefusal(
                     [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                    std::chrono::seconds(60));
+                    test_waits::untilHang());
             }
             return kSaveTime;
         };
@@ -400,7 +401,7 @@ private slots:
         std::future<SaveResult> save = std::async(std::launch::async, [&] { return s.run(); });
         const bool waited = locks.waitForRefusal(
             [&] { return save.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-            std::chrono::seconds(60));
+            test_waits::untilHang());
         Save::store(syudata, 1, 20260401, 800);
         cleaner.execScript(QStringLiteral(R"(DELETE FROM "jyusin")"));
         cleaning->commit();

@@ -8,6 +8,7 @@
 #include "shell/startup.h"
 #include "tests/attendance/screens/attendance_fixture.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QFile>
 #include <QList>
@@ -18,19 +19,41 @@
 #include <memory>
 
 // The save waits of a PC of the office: the lock and the manager are waited
-// for until they come, however loaded the machine. The office cases check
-// what every save leaves stored; the cases of the waits' own ends set short
-// ones of their own.
+// for until they come, however loaded the machine, and only a hang ends
+// them: each save starts with the time the test has left. The office cases
+// check what every save leaves stored; the cases of the waits' own ends set
+// short ones of their own.
 struct PatientSaves {
     PatientSaves()
     {
         ent_ridavi::saveOptions() = {};
-        ent_ridavi::saveOptions().lockLimit = std::chrono::minutes(2);
-        ent_ridavi::saveOptions().corsalixWait = std::chrono::minutes(2);
+        ++alive();
+        renew();
     }
-    ~PatientSaves() { ent_ridavi::saveOptions() = {}; }
+    ~PatientSaves()
+    {
+        --alive();
+        ent_ridavi::saveOptions() = {};
+    }
     PatientSaves(const PatientSaves&) = delete;
     PatientSaves& operator=(const PatientSaves&) = delete;
+
+    // While one is alive, sets both waits to the time left before a hang;
+    // called as a save starts.
+    static void renew()
+    {
+        if (alive() == 0)
+            return;
+        ent_ridavi::saveOptions().lockLimit = test_waits::untilHang();
+        ent_ridavi::saveOptions().corsalixWait = test_waits::untilHang();
+    }
+
+private:
+    static int& alive()
+    {
+        static int count = 0;
+        return count;
+    }
 };
 
 // One PC's tree and deployment file.
@@ -61,10 +84,11 @@ struct Pc {
     // A program with this PC's tree and deployment file; its exit code.
     int run(const QString& program, const QStringList& args) const
     {
+        const QString what = program.section(u'/', -1) + QStringLiteral(" to end");
         QProcess p;
         p.setProcessEnvironment(environment());
-        p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        test_waits::startInOwnGroup(p, program, args);
+        if (!test_waits::started(p, what) || !test_waits::finished(p, what) || p.exitStatus() != QProcess::NormalExit)
             return -1;
         const QByteArray err = p.readAllStandardError();
         if (!err.isEmpty())
@@ -125,6 +149,7 @@ inline void typeDay(ent_ridavi* s, const QString& day)
 inline QStringList clickSave(ent_ridavi* s)
 {
     TellLog boxes;
+    PatientSaves::renew();
     QTest::mouseClick(s->botan[1], Qt::LeftButton, {}, QPoint(3, 3));
     AttendanceHarness::settle();
     return boxes.shown();

@@ -6,6 +6,7 @@
 #include "shell/startup.h"
 #include "tests/attendance/screens/attendance_fixture.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 // Saved from the screen, carried by the real reception programs, loaded again.
 class TestEntRidaviEndToEnd : public QObject {
@@ -38,9 +39,9 @@ private slots:
         QTest::mouseClick(s->botan[1], Qt::LeftButton, {}, QPoint(3, 3));
         const QString marker = tree::runMarker(h.t.root(), QStringLiteral("corsalix"));
         Db queue = h.t.open(tree::receptionDb(h.t.root(), 1));
-        QTRY_VERIFY_WITH_TIMEOUT(
+        WQ_WAIT_UNTIL(
             queue.scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toInteger() == 0 && !RunMarker::isHeld(marker),
-            30000);
+            "the queue emptied and corsalix ended");
 
         // Reloaded: what was saved, the dropped count and the cleared kind included.
         s->ym[1]->setCurrentIndex(4);

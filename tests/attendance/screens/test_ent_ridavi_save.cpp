@@ -5,6 +5,7 @@
 #include "tests/attendance/screens/attendance_fixture.h"
 #include "tests/support/lock_server.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,10 +54,10 @@ struct Saving {
         create_reception_files();
         shared().server_mode = serverMode;
         ent_ridavi::saveOptions() = {};
-        ent_ridavi::saveOptions().lockLimit = 10s; // room for a busy machine; the time-out case sets its own
-        // The wait ends with the manager: only a case whose manager must
-        // outlast it sets a short one.
-        ent_ridavi::saveOptions().corsalixWait = 2min;
+        // The lock and the manager are waited for until they come: only a
+        // hang ends these, and only the cases of their own ends set short ones.
+        ent_ridavi::saveOptions().lockLimit = test_waits::untilHang();
+        ent_ridavi::saveOptions().corsalixWait = test_waits::untilHang();
         ent_ridavi::saveOptions().clock = [] { return kSaveTime; };
         s = h.open();
         chooseEmployee(s, QStringLiteral("10"));
@@ -138,8 +139,8 @@ void holdCorsalix(QProcess& child, const QString& root)
 {
     child.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_hold_marker"),
                 {tree::runMarker(root, QStringLiteral("corsalix"))});
-    QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForReadyRead(30000));
+    QVERIFY(test_waits::started(child, QStringLiteral("wq_hold_marker to start")));
+    QVERIFY(test_waits::lineReady(child, QStringLiteral("wq_hold_marker's line")));
     QCOMPARE(child.readLine().trimmed(), QByteArray("held"));
 }
 
@@ -314,12 +315,12 @@ private slots:
         QVERIFY(v.queue().isEmpty());
         QVERIFY(v.standInLog().isEmpty());
         child.kill();
-        QVERIFY(child.waitForFinished(5000));
-        ent_ridavi::saveOptions().corsalixWait = 2min; // this save's manager ends
+        WQ_WAIT_FINISHED(child, "wq_hold_marker to end");
+        ent_ridavi::saveOptions().corsalixWait = test_waits::untilHang(); // this save's manager ends
         ScriptedPrompt none;
         v.click();
         QCOMPARE(v.queue().size(), 163);
-        QTRY_VERIFY(!v.standInLog().isEmpty());
+        WQ_WAIT_UNTIL(!v.standInLog().isEmpty(), "corsalix's start line");
     }
 
     // Only a regular file is corsalix's run marker: a FIFO in its place
@@ -331,13 +332,14 @@ private slots:
         const QByteArray marker = QFile::encodeName(tree::runMarker(v.h.t.root(), QStringLiteral("corsalix")));
         QDir().mkpath(QFileInfo(QString::fromLocal8Bit(marker)).absolutePath());
         QCOMPARE(::mkfifo(marker.constData(), 0600), 0);
-        // Should the save block opening the FIFO, a writer lets it go after
-        // a minute and the test fails instead of hanging.
+        // Should the save block opening the FIFO, a writer lets it go once
+        // that counts as a hang and the test fails instead of hanging.
         std::promise<void> saved;
         std::future<void> savedYet = saved.get_future();
         bool blocked = false;
-        std::thread watchdog([&] {
-            if (savedYet.wait_for(std::chrono::minutes(1)) == std::future_status::ready)
+        const QString what = QStringLiteral("the save past a FIFO marker");
+        std::thread watchdog([&, limit = test_waits::untilHang()] {
+            if (savedYet.wait_for(limit) == std::future_status::ready)
                 return;
             blocked = true;
             const int fd = ::open(marker.constData(), O_WRONLY | O_NONBLOCK);
@@ -348,7 +350,7 @@ private slots:
         v.click();
         saved.set_value();
         watchdog.join();
-        QVERIFY(!blocked);
+        QVERIFY2(!blocked, qPrintable(test_waits::hangMessage(what)));
         QCOMPARE(v.queue().size(), 163);
         QCOMPARE(v.standInLog(), QStringLiteral("args 0\nroot %1\n").arg(v.h.t.root()));
     }
@@ -357,11 +359,13 @@ private slots:
     {
         Saving v;
         v.installStandIn();
-        ent_ridavi::saveOptions().corsalixWait = 2min; // ends when the held marker goes
+        ent_ridavi::saveOptions().corsalixWait = test_waits::untilHang(); // ends when the held marker goes
         QProcess child;
         holdCorsalix(child, v.h.t.root());
         bool disabled = false;
-        QTimer::singleShot(200, v.s, [&] {
+        // A stand-alone save serves no event before its wait for the marker:
+        // the first one it serves, this, comes during that wait.
+        QTimer::singleShot(0, v.s, [&] {
             disabled = !v.s->isEnabled();
             v.s->保存処理(); // the second click
             child.kill();
@@ -369,10 +373,10 @@ private slots:
         ScriptedPrompt none;
         v.click();
         QVERIFY(disabled);
-        child.waitForFinished(5000);
+        WQ_WAIT_FINISHED(child, "wq_hold_marker to end");
         QCOMPARE(v.queue().size(), 163);
-        QTRY_VERIFY(!v.standInLog().isEmpty());
-        QTRY_VERIFY(!standInRunning(v.h.t.root()));
+        WQ_WAIT_UNTIL(!v.standInLog().isEmpty(), "corsalix's start line");
+        WQ_WAIT_UNTIL(!standInRunning(v.h.t.root()), "corsalix to end");
         QCOMPARE(v.standInLog().count(QStringLiteral("args")), 1);
     }
 
@@ -386,11 +390,11 @@ private slots:
         server.onReceived = [&](const QByteArray& msg) { queuedAt[msg] = v.queue().size(); };
         ScriptedPrompt none;
         v.click();
-        QTRY_COMPARE(server.received, (QByteArrayList{"127.0.0.1##", "st", "so", "en", "eo"}));
+        WQ_WAIT_COMPARE(server.received, (QByteArrayList{"127.0.0.1##", "st", "so", "en", "eo"}), "the save's lock messages");
         QCOMPARE(queuedAt.value("so"), 0);   // the lock asked for before writing
         QCOMPARE(queuedAt.value("en"), 163); // and given back after
         // corsalix of the server root started as stand-alone, once the lock went back.
-        QTRY_COMPARE(v.standInLog(), QStringLiteral("args 0\nroot %1\n").arg(v.h.t.root()));
+        WQ_WAIT_COMPARE(v.standInLog(), QStringLiteral("args 0\nroot %1\n").arg(v.h.t.root()), "corsalix's start lines");
     }
 
     void lockTimeoutWritesNothing()
@@ -427,7 +431,7 @@ private slots:
             p.expectTell(QStringLiteral("hanjyusin01.mdb"));
             v.click();
         }
-        QTRY_COMPARE(server.received.value(3), QByteArray("en"));
+        WQ_WAIT_COMPARE(server.received.value(3), QByteArray("en"), "the lock given back");
         QVERIFY(v.flagsKept());
         QVERIFY(v.s->isEnabled());
         if (QTest::currentDataTag() == QLatin1String("fails midway"))

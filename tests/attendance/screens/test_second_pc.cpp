@@ -4,10 +4,11 @@
 #include "platform/widgets/picture_button.h"
 #include "tests/attendance/screens/office_trees.h"
 #include "tests/support/lock_server.h"
+#include "tests/support/waits.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <optional>
@@ -140,21 +141,25 @@ struct LockPeer {
         const QString portFile = dir.filePath(QStringLiteral("lock.port"));
         log = dir.filePath(QStringLiteral("lock.log"));
         process.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_lock_peer"), {portFile, log});
-        if (!process.waitForStarted())
+        if (!test_waits::started(process, QStringLiteral("wq_lock_peer to start")))
             return false;
-        for (int i = 0; i < 3000 && port == 0; ++i) {
-            QFile portText(portFile);
-            if (portText.open(QIODevice::ReadOnly))
-                port = static_cast<quint16>(portText.readAll().trimmed().toUInt());
-            if (port == 0)
-                QTest::qWait(10);
-        }
+        const QString what = QStringLiteral("wq_lock_peer's port file");
+        const bool came = test_waits::until(
+            [&] {
+                QFile portText(portFile);
+                if (portText.open(QIODevice::ReadOnly))
+                    port = static_cast<quint16>(portText.readAll().trimmed().toUInt());
+                return port != 0 || process.state() == QProcess::NotRunning;
+            },
+            what);
+        if (!came)
+            qWarning("%s", qPrintable(test_waits::hangMessage(what)));
         return port != 0;
     }
     ~LockPeer()
     {
         process.kill();
-        process.waitForFinished();
+        test_waits::finished(process, QStringLiteral("wq_lock_peer to end"));
     }
 };
 
@@ -166,31 +171,29 @@ public:
     {
         process_.setProcessEnvironment(pc.environment());
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_office_pc"));
+        test_waits::startInOwnGroup(process_, qEnvironmentVariable("WQ_TEST_BIN_DIR") + QStringLiteral("/wq_office_pc"), {});
     }
+    // A hang of its quit fails the test, and ends it and what it started.
     ~OtherPc()
     {
         if (process_.state() == QProcess::NotRunning)
             return;
         send(QStringLiteral("quit"));
-        if (!process_.waitForFinished(30000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
+        const QString what = QStringLiteral("the other PC to quit");
+        if (!test_waits::finished(process_, what) && !QTest::currentTestFailed())
+            QTest::qFail(qPrintable(test_waits::hangMessage(what)), __FILE__, __LINE__);
     }
     OtherPc(const OtherPc&) = delete;
     OtherPc& operator=(const OtherPc&) = delete;
 
-    bool started() { return process_.waitForStarted(); }
+    bool started() { return test_waits::started(process_, QStringLiteral("the other PC to start")); }
 
     void send(const QString& line) { process_.write(line.toUtf8() + '\n'); }
 
     // The boxes of the answer to the line sent last; nothing when a step
-    // failed there or no answer came in time.
-    std::optional<QStringList> reply(int timeoutMs = 180000)
+    // failed there, it ended first, or the answer hung (which ends it).
+    std::optional<QStringList> reply()
     {
-        QElapsedTimer clock;
-        clock.start();
         for (;;) {
             while (process_.canReadLine()) {
                 const QString line = QString::fromUtf8(process_.readLine()).chopped(1);
@@ -204,10 +207,8 @@ public:
                     return std::nullopt;
                 return office::boxesOf(line);
             }
-            const qint64 left = timeoutMs - clock.elapsed();
-            if (left <= 0 || process_.state() == QProcess::NotRunning)
+            if (!test_waits::lineReady(process_, QStringLiteral("the other PC's reply")))
                 return std::nullopt;
-            process_.waitForReadyRead(static_cast<int>(left));
         }
     }
 
@@ -375,7 +376,7 @@ void runSteps(Office& o, ent_ridavi* b, OtherPc* c, const QStringList& steps, QM
 // manager runs, and every stored month agrees with its stored days.
 void checkStored(const Office& o, const QMap<QString, QString>& expected)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(o.queued() == 0 && !o.managerRuns(), 60000);
+    WQ_WAIT_UNTIL(o.queued() == 0 && !o.managerRuns(), "the queue emptied and no corsalix running");
     for (auto e = expected.cbegin(); e != expected.cend(); ++e) {
         const int date = 20260400 + e.key().section(u'|', 1, 1).toInt();
         QVERIFY2(o.storedDay(e.key().section(u'|', 0, 0), date) == e.value(),
@@ -430,13 +431,15 @@ private slots:
         typeDayTimes(s, 1, QStringLiteral("800"), QStringLiteral("1930"));
         {
             ScriptedPrompt none;
+            PatientSaves::renew();
             QTest::mouseClick(s->botan[1], Qt::LeftButton, {}, QPoint(3, 3));
-            QTRY_COMPARE(lock.received, (QByteArrayList{"127.0.0.1##", "st", "so", "en", "eo"}));
+            WQ_WAIT_COMPARE(lock.received, (QByteArrayList{"127.0.0.1##", "st", "so", "en", "eo"}),
+                            "the save's lock messages");
         }
         const auto queued = [&] {
             return h.t.open(tree::receptionDb(server.root, 1)).scalar(QStringLiteral(R"(SELECT count(*) FROM "jyusin")")).toInteger();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 30000);
+        WQ_WAIT_COMPARE(queued(), 0, "the queue emptied");
         QCOMPARE(h.t.syudata()
                      .scalar(QStringLiteral(R"(SELECT "出社時間" || '-' || "退社時間" FROM "syumei"
                                                WHERE "社員システム番号"=1 AND "出社日"=20260401)"))
@@ -587,6 +590,8 @@ private slots:
         const QString real = exeDir + QStringLiteral("/corsalix.real");
         const QString bImported = o.pcDir.filePath(QStringLiteral("b-imported"));
         const QString cSaved = o.pcDir.filePath(QStringLiteral("c-saved"));
+        // The stand-in waits for it however the test ends.
+        const auto letGo = qScopeGuard([&] { QFile(cSaved).open(QIODevice::WriteOnly); });
         const auto plan = [&](const QByteArray& text) {
             QFile f(manager + QStringLiteral(".plan"));
             return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
