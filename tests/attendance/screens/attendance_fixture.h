@@ -1,9 +1,12 @@
 #pragma once
 
 #include "attendance/screens/ent_ridavi.h"
+#include "install/layout.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/screen_registry.h"
+#include "shell/reception_files.h"
 #include "shell/shared_state.h"
+#include "shell/startup.h"
 #include "shell/today.h"
 #include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
@@ -75,6 +78,17 @@ struct AttendanceHarness : MainWindowHarness {
         t.syudata().exec(QStringLiteral(R"(INSERT INTO "syumei" ("社員システム番号","出社日","出社時間","退社時間",
                                            "休憩時間","勤務時間","備考") VALUES (?,?,?,?,?,?,?))"),
                          {employee, date, arrival, departure, breakTime, work, remark});
+    }
+
+    // The built reception programs in the tree, registered as ridavi's start
+    // registers them, so that a save is carried in for real.
+    void installRealReception()
+    {
+        create_reception_files();
+        install::copyPrograms(t.root(), qEnvironmentVariable("WQ_BIN_DIR"));
+        t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("製品番号","受信ファイルpafi","個別dataファイル")
+                                             VALUES ('R700',?,'syudata.mdb'))"),
+                           {reception_import_path(t.root())});
     }
 
     ent_ridavi* open()

@@ -1,9 +1,6 @@
-#include "install/layout.h"
 #include "platform/paths.h"
 #include "platform/run_marker.h"
 #include "platform/widgets/picture_button.h"
-#include "shell/reception_files.h"
-#include "shell/startup.h"
 #include "tests/attendance/screens/attendance_fixture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/waits.h"
@@ -16,11 +13,7 @@ private slots:
     void savedPeriodComesBackFromTheTables()
     {
         AttendanceHarness h;
-        create_reception_files();
-        install::copyPrograms(h.t.root(), qEnvironmentVariable("WQ_BIN_DIR"));
-        h.t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("製品番号","受信ファイルpafi","個別dataファイル")
-                                                VALUES ('R700',?,'syudata.mdb'))"),
-                             {reception_import_path(h.t.root())});
+        h.installRealReception();
         // Stored by an earlier save: day 3 sick (病欠), counted once.
         h.t.syudata().exec(QStringLiteral(R"(INSERT INTO "kyumei" VALUES (20260403,1,2,'病欠',0))"));
         h.t.syudata().exec(QStringLiteral(R"(INSERT INTO "kinnisu" VALUES (202604,1,2,1,1,0,0))"));

@@ -1,8 +1,5 @@
-#include "install/layout.h"
 #include "platform/paths.h"
 #include "platform/widgets/picture_button.h"
-#include "shell/reception_files.h"
-#include "shell/startup.h"
 #include "tests/attendance/screens/attendance_fixture.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/waits.h"
@@ -43,11 +40,7 @@ private slots:
     {
         QFETCH(bool, newSalt);
         AttendanceHarness h;
-        create_reception_files();
-        install::copyPrograms(h.t.root(), qEnvironmentVariable("WQ_BIN_DIR"));
-        h.t.allsystem().exec(QStringLiteral(R"(INSERT INTO "allsystem" ("製品番号","受信ファイルpafi","個別dataファイル")
-                                                VALUES ('R700',?,'syudata.mdb'))"),
-                             {reception_import_path(h.t.root())});
+        h.installRealReception();
         ent_ridavi::saveOptions() = {};
         ent_ridavi::saveOptions().corsalixWait = test_waits::untilHang();
         const auto resetOptions = qScopeGuard([] { ent_ridavi::saveOptions() = {}; });
