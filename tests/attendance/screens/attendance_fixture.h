@@ -11,6 +11,7 @@
 #include "tests/support/era_table.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/main_window_harness.h"
+#include "tests/support/waits.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,6 +20,43 @@
 #include <QTest>
 
 #include <memory>
+
+// The save waits of a screen whose saves must go in: the lock and the
+// manager are waited for until they come, however loaded the machine, and
+// only a hang ends them: each save starts with the time the test has left.
+// The cases of the waits' own ends set short ones of their own.
+struct PatientSaves {
+    PatientSaves()
+    {
+        ent_ridavi::saveOptions() = {};
+        ++alive();
+        renew();
+    }
+    ~PatientSaves()
+    {
+        --alive();
+        ent_ridavi::saveOptions() = {};
+    }
+    PatientSaves(const PatientSaves&) = delete;
+    PatientSaves& operator=(const PatientSaves&) = delete;
+
+    // While one is alive, sets both waits to the time left before a hang;
+    // called as a save starts.
+    static void renew()
+    {
+        if (alive() == 0)
+            return;
+        ent_ridavi::saveOptions().lockLimit = test_waits::untilHang();
+        ent_ridavi::saveOptions().corsalixWait = test_waits::untilHang();
+    }
+
+private:
+    static int& alive()
+    {
+        static int count = 0;
+        return count;
+    }
+};
 
 // A fixture tree with employees, work kinds, one work type of three bands a
 // day, holiday kinds and today pinned to 2026-04-10; the main window with

@@ -18,44 +18,6 @@
 
 #include <memory>
 
-// The save waits of a PC of the office: the lock and the manager are waited
-// for until they come, however loaded the machine, and only a hang ends
-// them: each save starts with the time the test has left. The office cases
-// check what every save leaves stored; the cases of the waits' own ends set
-// short ones of their own.
-struct PatientSaves {
-    PatientSaves()
-    {
-        ent_ridavi::saveOptions() = {};
-        ++alive();
-        renew();
-    }
-    ~PatientSaves()
-    {
-        --alive();
-        ent_ridavi::saveOptions() = {};
-    }
-    PatientSaves(const PatientSaves&) = delete;
-    PatientSaves& operator=(const PatientSaves&) = delete;
-
-    // While one is alive, sets both waits to the time left before a hang;
-    // called as a save starts.
-    static void renew()
-    {
-        if (alive() == 0)
-            return;
-        ent_ridavi::saveOptions().lockLimit = test_waits::untilHang();
-        ent_ridavi::saveOptions().corsalixWait = test_waits::untilHang();
-    }
-
-private:
-    static int& alive()
-    {
-        static int count = 0;
-        return count;
-    }
-};
-
 // One PC's tree and deployment file.
 struct Pc {
     QString root;

@@ -14,6 +14,7 @@ private slots:
     {
         AttendanceHarness h;
         h.installRealReception();
+        PatientSaves patient;
         // Stored by an earlier save: day 3 sick (病欠), counted once.
         h.t.syudata().exec(QStringLiteral(R"(INSERT INTO "kyumei" VALUES (20260403,1,2,'病欠',0))"));
         h.t.syudata().exec(QStringLiteral(R"(INSERT INTO "kinnisu" VALUES (202604,1,2,1,1,0,0))"));

@@ -2,10 +2,8 @@
 #include "platform/widgets/picture_button.h"
 #include "tests/attendance/screens/attendance_fixture.h"
 #include "tests/support/scripted_prompt.h"
-#include "tests/support/waits.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -41,9 +39,7 @@ private slots:
         QFETCH(bool, newSalt);
         AttendanceHarness h;
         h.installRealReception();
-        ent_ridavi::saveOptions() = {};
-        ent_ridavi::saveOptions().corsalixWait = test_waits::untilHang();
-        const auto resetOptions = qScopeGuard([] { ent_ridavi::saveOptions() = {}; });
+        PatientSaves patient;
         h.syumei(1, 20260402, 900, 1800, 100, 800);
 
         ent_ridavi* s = h.open();
