@@ -160,6 +160,17 @@ QByteArray idOf(const QByteArray& password, const QByteArray& salt)
     return id.result();
 }
 
+// The key derived from the password and salt, as hex digits.
+std::optional<QByteArray> derivedHex(const Derivation& derivation, const QByteArray& password, const QByteArray& salt)
+{
+    unsigned char derived[kKeyBytes];
+    if (!derive(derivation, password, reinterpret_cast<const unsigned char*>(salt.constData()), derived))
+        return std::nullopt;
+    QByteArray hex = QByteArray(reinterpret_cast<const char*>(derived), kKeyBytes).toHex();
+    OPENSSL_cleanse(derived, sizeof derived);
+    return hex;
+}
+
 struct Cache {
     QMutex mutex;
     QHash<QByteArray, QByteArray> specs; // id -> spec, empty when refused
@@ -192,11 +203,10 @@ std::optional<DerivedKey> keyFor(const QString& path, const QByteArray& password
             return key;
         }
     }
-    unsigned char derived[kKeyBytes];
-    if (!derive(derivation, password, reinterpret_cast<const unsigned char*>(salt.constData()), derived))
+    const std::optional<QByteArray> hex = derivedHex(derivation, password, salt);
+    if (!hex)
         return std::nullopt;
-    key.spec = "x'" + QByteArray(reinterpret_cast<const char*>(derived), kKeyBytes).toHex() + "'";
-    OPENSSL_cleanse(derived, sizeof derived);
+    key.spec = "x'" + *hex + "'";
     const QMutexLocker lock(&cache().mutex);
     cache().specs.insert(key.id, key.spec);
     return key;
@@ -210,14 +220,12 @@ std::optional<DerivedKey> keyForNewFile(const QByteArray& password)
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
         return std::nullopt;
-    unsigned char derived[kKeyBytes];
-    if (!derive(derivation, password, reinterpret_cast<const unsigned char*>(salt.constData()), derived))
+    const std::optional<QByteArray> hex = derivedHex(derivation, password, salt);
+    if (!hex)
         return std::nullopt;
-    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(derived), kKeyBytes).toHex();
-    OPENSSL_cleanse(derived, sizeof derived);
-    DerivedKey key{idOf(password, salt), "x'" + hex + salt.toHex() + "'"};
+    DerivedKey key{idOf(password, salt), "x'" + *hex + salt.toHex() + "'"};
     const QMutexLocker lock(&cache().mutex);
-    cache().specs.insert(key.id, "x'" + hex + "'");
+    cache().specs.insert(key.id, "x'" + *hex + "'");
     return key;
 }
 
